@@ -11,6 +11,8 @@ namespace devicelink {
 namespace {
 // One byte is 10 bits; credit counts bits × milliseconds per second.
 constexpr uint64_t kCreditPerByte = 10 * 1000;
+// The receiving driver's own queue, which holds bytes while the input buffer is full.
+constexpr size_t kDriverQueueSize = 4096;
 
 struct Settings {
     int32_t baud = 19200;
@@ -56,6 +58,7 @@ public:
         end.dtr = dtr;
         end.rts = rts;
         end.in.clear();
+        end.driver.clear();
         end.out.clear();
         end.error = LineError::None;
         LinesChangedLocked(side);
@@ -67,6 +70,7 @@ public:
         End& end = ends_[side];
         end.open = false;
         end.in.clear();
+        end.driver.clear();
         end.out.clear();
         LinesChangedLocked(side);
     }
@@ -115,6 +119,7 @@ public:
         AdvanceLocked();
         std::copy_n(end.in.begin(), n, data);
         end.in.erase(end.in.begin(), end.in.begin() + static_cast<ptrdiff_t>(n));
+        Refill(end);
         ChangedLocked();
     }
 
@@ -131,7 +136,12 @@ public:
     void Discard(int side, bool input) {
         std::lock_guard lock(mutex_);
         AdvanceLocked();
-        (input ? ends_[side].in : ends_[side].out).clear();
+        if (input) {
+            ends_[side].in.clear();
+            ends_[side].driver.clear();
+        } else {
+            ends_[side].out.clear();
+        }
         ChangedLocked();
     }
 
@@ -220,6 +230,7 @@ private:
         Settings settings;
         std::deque<uint8_t> out;
         std::deque<uint8_t> in;
+        std::deque<uint8_t> driver; // what arrived while the input buffer was full
         LineError error = LineError::None;
         // The sending direction from this end.
         uint64_t lastMs = 0;
@@ -275,11 +286,19 @@ private:
             value = static_cast<uint8_t>(~value);
             to.error = LineError::Framing;
         }
-        if (to.in.size() >= SerialLibrary::kInSize) {
+        if (to.driver.size() >= kDriverQueueSize) {
             to.error = LineError::Overflow;
             return;
         }
-        to.in.push_back(value);
+        to.driver.push_back(value);
+        Refill(to);
+    }
+
+    static void Refill(End& end) {
+        while (end.in.size() < SerialLibrary::kInSize && !end.driver.empty()) {
+            end.in.push_back(end.driver.front());
+            end.driver.pop_front();
+        }
     }
 
     std::optional<uint64_t> NextDueLocked() const {

@@ -51,9 +51,10 @@ private:
 
 // An in-process null-modem cable: two ends, each with a 4096-byte output
 // and input buffer. With pacing, a byte takes 10 bits at the sender's baud
-// rate to cross; without, bytes cross at once. Ends whose line settings
-// differ receive garbled bytes with a framing error; a full input buffer
-// loses the byte and reports an overflow.
+// rate to cross; without, bytes cross at once. Behind each input buffer a
+// driver queue of 4096 bytes holds what arrives while the buffer is full;
+// when that is full too, the byte is lost and an overflow reported. Ends
+// whose line settings differ receive garbled bytes with a framing error.
 //
 // On a VirtualPump the cable is one of its peers and moves bytes on virtual
 // time; on any other pump a thread of its own delivers paced bytes on time.

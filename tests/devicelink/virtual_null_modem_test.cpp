@@ -97,12 +97,19 @@ TEST(VirtualNullModem, BuffersHold4096Bytes) {
     Cable cable(false);
     const auto bytes = Counting(4096);
     cable.nearEnd->Queue(bytes.data(), bytes.size());
+    cable.nearEnd->Queue(bytes.data(), bytes.size());
     EXPECT_EQ(cable.farEnd->InCount(), 4096u);
-    // A full input buffer loses further bytes and reports the overflow once.
-    cable.nearEnd->Queue(bytes.data(), 1);
-    EXPECT_EQ(cable.farEnd->InCount(), 4096u);
+    EXPECT_EQ(cable.farEnd->TakeLineError(), LineError::None);
+    // With the driver's queue full too, further bytes are lost and the overflow reported once.
+    const uint8_t lost = 0xAA;
+    cable.nearEnd->Queue(&lost, 1);
     EXPECT_EQ(cable.farEnd->TakeLineError(), LineError::Overflow);
     EXPECT_EQ(cable.farEnd->TakeLineError(), LineError::None);
+    // Taking makes room for what the driver holds.
+    std::vector<uint8_t> taken(4096);
+    cable.farEnd->Take(taken.data(), 4096);
+    EXPECT_EQ(taken, bytes);
+    EXPECT_EQ(cable.TakeAll(*cable.farEnd), bytes);
 
     Cable paced;
     paced.nearEnd->Queue(bytes.data(), bytes.size());
