@@ -16,8 +16,6 @@ tCollection::~tCollection() {
 
 void tCollection::SetModified(bool value) {
     tStreamable::SetModified(value);
-    if (value)
-        return;
     for (int i = 0; i < Count; ++i)
         if (tStreamable* item = AsStreamable(Items[i]))
             item->SetModified(false);
