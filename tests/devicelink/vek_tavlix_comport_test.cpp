@@ -191,6 +191,10 @@ TEST_F(OldFileTest, ChecksumFailureInADataBlock) {
     EXPECT_EQ(link.port.LastError, "Fehler beim Senden eines Blocks (Fehler: 1005)");
     EXPECT_EQ(copy.OverallDone, 4096); // the failed block still counts as handled
     EXPECT_EQ(copy.Result, -1);
+    // The device dropped the file and still takes the end of the installation.
+    EXPECT_EQ(link.port.SendCommand(kCmdInstallationComplete), 0);
+    EXPECT_EQ(link.Record().Commands, (std::vector<uint16_t>{5110, 5114}));
+    EXPECT_FALSE(link.Record().Files.at(0).Confirmed);
 }
 
 namespace {
