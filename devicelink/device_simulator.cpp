@@ -593,27 +593,38 @@ const DeviceRecord& DeviceSimulator::Record() const {
     return impl_->record;
 }
 
-DeviceSimulatorThread::DeviceSimulatorThread(DeviceSimulator& device, framework::MessagePump& pump)
-    : device_(device), pump_(pump), thread_([this] { Run(); }) {}
+DeviceSimulatorThread::DeviceSimulatorThread(SerialLibrary& line, DeviceScenario scenario)
+    : line_(line) {
+    framework::ScopedPump own(pump_);
+    line_.SetOpen(false); // reopened under the own pump
+    device_ = std::make_unique<DeviceSimulator>(line_, std::move(scenario));
+    thread_ = std::thread([this] { Run(); });
+}
 
 DeviceSimulatorThread::~DeviceSimulatorThread() {
+    Stop();
+    line_.SetOpen(false);
+}
+
+void DeviceSimulatorThread::Stop() {
+    if (!thread_.joinable())
+        return;
     stop_ = true;
     pump_.Wake();
     thread_.join();
 }
 
 void DeviceSimulatorThread::Run() {
-    // Waits without dispatching: the pump's events belong to its own thread.
     constexpr uint64_t kLongestSleepMs = 60000;
     while (!stop_) {
-        device_.Step(pump_.NowMs());
-        const uint64_t now = pump_.NowMs();
+        device_->Step(pump_.NowMs());
         const uint64_t deadline =
-            std::min(device_.NextDueMs().value_or(kNever), now + kLongestSleepMs);
+            std::min(device_->NextDueMs().value_or(kNever), pump_.NowMs() + kLongestSleepMs);
+        // Sleeps until the line changes or the device has something due.
         pump_.WaitUntil(
             [&] {
-                return stop_ || device_.Step(pump_.NowMs()) ||
-                       device_.NextDueMs().value_or(kNever) < deadline;
+                return stop_ || device_->Step(pump_.NowMs()) ||
+                       device_->NextDueMs().value_or(kNever) < deadline;
             },
             deadline, false);
     }

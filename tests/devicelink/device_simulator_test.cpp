@@ -309,19 +309,16 @@ TEST(DeviceSimulator, RunsOnItsOwnThreadAgainstRealTime) {
     auto end = modem.TakeEnd(VirtualNullModem::Far);
     port.SetBaud(115200);
     end->SetBaud(115200);
-    DeviceSimulator device(*end);
+    DeviceSimulatorThread device(*end);
     port.SetOpen(true);
-    {
-        DeviceSimulatorThread thread(device, pump);
-        port.SetActive(true);
-        ASSERT_EQ(port.SendCommand(kCmdIdentify), 0);
-        Bytes answer(256, 0);
-        uint16_t length = 256;
-        ASSERT_EQ(port.ReceivePacket(answer.data(), length), 0);
-        answer.resize(length);
-        EXPECT_EQ(answer, ShortString("Ich bin ein VESTRANO!"));
-    }
+    port.SetActive(true);
+    ASSERT_EQ(port.SendCommand(kCmdIdentify), 0);
+    Bytes answer(256, 0);
+    uint16_t length = 256;
+    ASSERT_EQ(port.ReceivePacket(answer.data(), length), 0);
+    answer.resize(length);
+    EXPECT_EQ(answer, ShortString("Ich bin ein VESTRANO!"));
+    device.Stop();
     EXPECT_EQ(device.Record().Commands, std::vector<uint16_t>{kCmdIdentify});
     port.SetOpen(false);
-    end->SetOpen(false);
 }
