@@ -333,12 +333,16 @@ struct DeviceSimulator::Impl {
         const bool replied = co_await SendBlock(reply);
         if (!replied || scenario.AnswerIdent != Le16(request.data()))
             co_return;
-        std::optional<Bytes> ok = co_await ReceiveBlock(kBlockTimeoutMs);
+        const bool switchRate = scenario.AnswerVersion >= 0x302;
+        std::optional<Bytes> ok = co_await ReceiveBlock(
+            kBlockTimeoutMs, switchRate ? BlockKind::BeforeRateSwitch : BlockKind::Message);
         if (!ok)
             co_return;
         extended = scenario.AnswerVersion >= 0x301;
-        if (scenario.AnswerVersion >= 0x302) {
+        if (switchRate) {
             line.SetBaud(115200);
+            line.FlushIn(); // whatever came garbled before the switch
+            line.TakeLineError();
             co_await Confirm();
         }
     }
@@ -454,7 +458,7 @@ struct DeviceSimulator::Impl {
     // Data blocks until the file's size is reached; false when the PC broke off.
     Task<bool> ReceiveData(ReceivedFile& file) {
         while (static_cast<int64_t>(file.Data.size()) < file.Size) {
-            std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs, true);
+            std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs, BlockKind::Data);
             if (!block)
                 co_return false;
             if (CommandOf(*block)) {
@@ -497,7 +501,16 @@ struct DeviceSimulator::Impl {
     }
 
     // Receives one block; the data when the PC acknowledged it with "OK".
-    Task<std::optional<Bytes>> ReceiveBlock(uint64_t firstTimeoutMs, bool dataBlock = false) {
+    enum class BlockKind {
+        Message,
+        Data,
+        // The PC switches its rate right after answering this block, so its
+        // acknowledgement may arrive garbled: any answer counts.
+        BeforeRateSwitch,
+    };
+
+    Task<std::optional<Bytes>> ReceiveBlock(uint64_t firstTimeoutMs,
+                                            BlockKind kind = BlockKind::Message) {
         co_await StaySilentIfDue();
         uint8_t lengthBytes[2];
         if (!co_await Take(lengthBytes, 2, firstTimeoutMs))
@@ -514,16 +527,17 @@ struct DeviceSimulator::Impl {
         }
         for (uint8_t byte : data)
             checksum += byte;
-        if (dataBlock && ++dataBlocks == scenario.BadChecksumAtDataBlock)
+        if (kind == BlockKind::Data && ++dataBlocks == scenario.BadChecksumAtDataBlock)
             ++checksum;
         if (scenario.TurnaroundMs)
             co_await Delay(scenario.TurnaroundMs);
         const Bytes checksumBytes = Le(checksum, 4);
         co_await Queue(checksumBytes);
-        uint8_t ack[2];
+        uint8_t ack[2] = {};
         const bool acknowledged = co_await Take(ack, 2, kBlockTimeoutMs);
         ++blocksDone;
-        if (!acknowledged || ack[0] != 'O' || ack[1] != 'K')
+        const bool ok = ack[0] == 'O' && ack[1] == 'K';
+        if (!acknowledged || (!ok && kind != BlockKind::BeforeRateSwitch))
             co_return std::nullopt;
         record.Blocks.push_back(data);
         co_return data;

@@ -22,7 +22,9 @@ enum class DeviceFamily {
     Vestrano,  // PERIBLOCK from 2002 and VESTRANO
 };
 
-// How the simulated device behaves.
+// How the simulated device behaves. Blocks, data blocks and confirmations
+// are counted over the device's whole life, across sessions; files per
+// installation.
 struct DeviceScenario {
     DeviceFamily Family = DeviceFamily::Vestrano;
     // The identifier and protocol version of its handshake reply.
@@ -46,7 +48,7 @@ struct DeviceScenario {
     int SilentAfterBlocks = -1;
     // Keeps its DTR low, so that the PC reads DSR low.
     bool DsrOff = false;
-    // Delay before each own line change and each block the device sends.
+    // Delay before each own line change, each checksum and each block the device sends.
     uint64_t TurnaroundMs = 0;
 };
 

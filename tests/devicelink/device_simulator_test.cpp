@@ -60,9 +60,14 @@ struct File {
     Bytes data;
 };
 
+// Runs with bytes crossing at once and paced at the baud rate.
+class OnTheLine : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(DeviceSimulator, OnTheLine, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Paced" : "Instant"; });
+
 } // namespace
 
-TEST(DeviceSimulator, IdentifiesItsFamily) {
+TEST_P(OnTheLine, IdentifiesItsFamily) {
     struct Case {
         DeviceFamily family;
         bool newProtocol;
@@ -73,7 +78,7 @@ TEST(DeviceSimulator, IdentifiesItsFamily) {
                    Case{DeviceFamily::Vestrano, true, "Ich bin ein VESTRANO!"}}) {
         DeviceScenario scenario;
         scenario.Family = c.family;
-        DeviceLink link(scenario, 57600);
+        DeviceLink link(scenario, 57600, GetParam());
         if (c.newProtocol)
             ASSERT_EQ(link.ConnectNew(), 0);
         else
@@ -89,7 +94,7 @@ TEST(DeviceSimulator, IdentifiesItsFamily) {
     }
 }
 
-TEST(DeviceSimulator, AnswersTheHandshake) {
+TEST_P(OnTheLine, AnswersTheHandshake) {
     struct Case {
         uint16_t ident, version;
         std::set<int> noConfirmations;
@@ -103,7 +108,7 @@ TEST(DeviceSimulator, AnswersTheHandshake) {
         scenario.AnswerIdent = c.ident;
         scenario.AnswerVersion = c.version;
         scenario.NoConfirmations = c.noConfirmations;
-        DeviceLink link(scenario, 57600);
+        DeviceLink link(scenario, 57600, GetParam());
         EXPECT_EQ(link.ConnectNew(0x302), c.result) << c.ident << " " << c.version;
         link.pump.Advance(100);
         Bytes request(64, 0);
@@ -128,11 +133,11 @@ TEST(DeviceSimulator, DsrFollowsItsDtrUnlessOff) {
     EXPECT_FALSE(dark.port.Connected());
 }
 
-TEST(DeviceSimulator, OldInstallationIsRecordedBlockByBlock) {
+TEST_P(OnTheLine, OldInstallationIsRecordedBlockByBlock) {
     DeviceScenario scenario;
     scenario.SkippedFiles = {1};
     scenario.BusySeconds = 3;
-    DeviceLink link(scenario);
+    DeviceLink link(scenario, 19200, GetParam());
     testsupport::TempDir dir;
     link.ConnectOld();
     const std::vector<File> files = {
@@ -201,11 +206,11 @@ Bytes Header(const std::vector<File>& files) {
 }
 } // namespace
 
-TEST(DeviceSimulator, NewInstallationWithTheDevicesChoiceOfFiles) {
+TEST_P(OnTheLine, NewInstallationWithTheDevicesChoiceOfFiles) {
     DeviceScenario scenario;
     scenario.SkippedFiles = {1};
     scenario.SuccessWord = 0x0102;
-    DeviceLink link(scenario, 57600);
+    DeviceLink link(scenario, 57600, GetParam());
     testsupport::TempDir dir;
     ASSERT_EQ(link.ConnectNew(0x301), 0);
     const std::vector<File> files = {
