@@ -355,7 +355,8 @@ struct DeviceSimulator::Impl {
 
     // Busy commands for the scenario's time, then the decision.
     Task<bool> Decide() {
-        const uint64_t busyUntil = now + static_cast<uint64_t>(scenario.BusySeconds) * 1000;
+        const uint64_t busyUntil =
+            now + static_cast<uint64_t>(std::max(scenario.BusySeconds, 0)) * 1000;
         while (now < busyUntil) {
             co_await SendBlock(CommandBlock(kBusy));
             co_await Delay(std::min(kBusyIntervalMs, busyUntil - std::min(busyUntil, now)));
