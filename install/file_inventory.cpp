@@ -27,13 +27,6 @@ unsigned char UpperWin1252(unsigned char c) {
     }
 }
 
-std::string SearchKey(const std::string& fileName) {
-    std::string key = framework::Win1252(fileName);
-    for (char& c : key)
-        c = static_cast<char>(UpperWin1252(static_cast<unsigned char>(c)));
-    return key;
-}
-
 std::string Problem(const std::string& format, const std::string& fileName) {
     std::string text = framework::Win1252(format);
     text.replace(text.find("%s"), 2, framework::Win1252(fileName));
@@ -41,6 +34,13 @@ std::string Problem(const std::string& format, const std::string& fileName) {
 }
 
 } // namespace
+
+std::string SearchKey(const std::string& fileName) {
+    std::string key = framework::Win1252(fileName);
+    for (char& c : key)
+        c = static_cast<char>(UpperWin1252(static_cast<unsigned char>(c)));
+    return key;
+}
 
 std::vector<DirectoryEntry> SearchFolder(const fs::path& folder) {
     std::vector<DirectoryEntry> entries;

@@ -31,6 +31,10 @@ struct DirectoryEntry {
 // to folders, devices and other special entries are left out.
 std::vector<DirectoryEntry> SearchFolder(const std::filesystem::path& folder);
 
+// The Windows-1252 form of a file name, upper-cased: names that only differ
+// in case are the same file to the device.
+std::string SearchKey(const std::string& fileName);
+
 // Ascending upper-cased Windows-1252 order, ties by the raw bytes so every run is the same.
 void SortAsSearched(std::vector<DirectoryEntry>& entries);
 
