@@ -3,6 +3,7 @@
 #include "framework/tvobject_registry.h"
 #include "framework/tvobject_stream_item.h"
 #include "framework/win1252.h"
+#include "tests/support/stream_classes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,6 @@
 using namespace framework;
 
 namespace {
-
-void RegisterStreamItemOnce() {
-    static StreamClassRecord record{tStreamItem::kClassID, &LoadStreamable<tStreamItem>};
-    static bool registered = (RegisterStreamClass(record), true);
-    (void)registered;
-}
 
 std::string Content(tTVMemoryStream& stream) {
     return std::string(stream.Memory(), static_cast<std::size_t>(stream.Size()));
@@ -76,7 +71,7 @@ TEST(ObjectStream, NoObjectIsTwoZeroBytes) {
 }
 
 TEST(ObjectStream, StreamItemStoredForm) {
-    RegisterStreamItemOnce();
+    testsupport::RegisterStreamClassesOnce();
     tStreamItem item;
     item.Text = NewStr("Ab");
     item.SmallValue = -2;
@@ -96,7 +91,7 @@ TEST(ObjectStream, StreamItemStoredForm) {
 }
 
 TEST(ObjectStream, CloneIsADeepCopyWithoutConversion) {
-    RegisterStreamItemOnce();
+    testsupport::RegisterStreamClassesOnce();
     tStreamItem item;
     item.Text = NewStr(Win1252("Größe À"));
     item.Value = 7;
