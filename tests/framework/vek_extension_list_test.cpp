@@ -1,6 +1,7 @@
 #include "framework/in_out_error.h"
 #include "framework/vek_extension_list.h"
 #include "framework/win1252.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/stream_classes.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,6 +42,7 @@ protected:
     }
 
     TempDir dir;
+    testsupport::ScriptedDialogs dialogs;
 };
 
 } // namespace
