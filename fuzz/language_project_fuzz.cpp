@@ -3,14 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "framework/tvobject_module.h"
-#include "localization/language_classes.h"
+#include "fuzz/language_fuzz_setup.h"
 #include "localization/vek_language_project.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered =
-        (framework::RegisterObjectStreamClasses(), localization::RegisterLanguageClasses(), true);
-    (void)registered;
+    SetUpLanguageFuzzing();
     try {
         const auto project =
             localization::LoadLanguageProjectFromBytes({reinterpret_cast<const char*>(data), size});
