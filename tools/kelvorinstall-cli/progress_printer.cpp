@@ -1,0 +1,133 @@
+#include "progress_printer.h"
+
+#include "framework/win1252.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace cli {
+namespace {
+
+constexpr uint64_t kRedrawIntervalMs = 200;
+
+} // namespace
+
+std::string FormatRate(double bytesPerSecond) {
+    char text[32];
+    if (bytesPerSecond >= 1024.0 * 1024.0)
+        std::snprintf(text, sizeof text, "%.1f MB/s", bytesPerSecond / (1024.0 * 1024.0));
+    else if (bytesPerSecond >= 1024.0)
+        std::snprintf(text, sizeof text, "%.1f kB/s", bytesPerSecond / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.0f B/s", bytesPerSecond);
+    return text;
+}
+
+std::string FormatDuration(double seconds) {
+    const long total = std::lround(std::max(0.0, seconds));
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60,
+                      total % 60);
+    else
+        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
+    return text;
+}
+
+ProgressPrinter::ProgressPrinter(std::ostream* err, bool redraw, TransferState& state,
+                                 std::function<uint64_t()> nowMs)
+    : err_(err), redraw_(redraw), state_(state), nowMs_(std::move(nowMs)), startMs_(nowMs_()) {
+    state_.active = this;
+}
+
+ProgressPrinter::~ProgressPrinter() {
+    FinishFile();
+    if (err_ && drawn_)
+        *err_ << "\r" << StatusLine() << "\x1b[K\n" << std::flush;
+    state_.active = nullptr;
+}
+
+int32_t ProgressPrinter::OverallPercent() const {
+    return std::clamp(devicelink::RoundedPercent(OverallDone, OverallTotal), 0, 100);
+}
+
+double ProgressPrinter::BytesPerSecond() const {
+    const uint64_t elapsed = nowMs_() - startMs_;
+    return elapsed == 0 ? 0.0 : static_cast<double>(state_.bytesSent) * 1000.0 / elapsed;
+}
+
+std::string ProgressPrinter::StatusLine() const {
+    std::string line = std::to_string(OverallPercent()) + "%";
+    if (!file_.empty())
+        line += " " + framework::Utf8(file_);
+    const double rate = BytesPerSecond();
+    line += " " + FormatRate(rate);
+    if (rate > 0 && OverallDone < OverallTotal)
+        line += " " + FormatDuration((OverallTotal - OverallDone) / rate) + " left";
+    return line;
+}
+
+void ProgressPrinter::Draw(bool force) {
+    if (!err_ || !redraw_)
+        return;
+    const uint64_t now = nowMs_();
+    if (!force && drawn_ && now - lastDrawMs_ < kRedrawIntervalMs)
+        return;
+    lastDrawMs_ = now;
+    drawn_ = true;
+    *err_ << "\r" << StatusLine() << "\x1b[K" << std::flush;
+}
+
+void ProgressPrinter::FinishFile() {
+    if (file_.empty())
+        return;
+    const bool sent = !fileSkipped_ && Result == 0;
+    if (sent)
+        state_.sentFiles.insert(file_);
+    if (err_ && !redraw_) {
+        char percent[8];
+        std::snprintf(percent, sizeof percent, "[%3d%%]", OverallPercent());
+        *err_ << percent << " " << framework::Utf8(file_) << " ";
+        if (fileSkipped_)
+            *err_ << "skipped by the device\n";
+        else if (sent)
+            *err_ << fileBytes_ << " bytes " << FormatRate(BytesPerSecond()) << "\n";
+        else
+            *err_ << "failed after " << fileBytes_ << " bytes\n";
+        *err_ << std::flush;
+    }
+    file_.clear();
+}
+
+void ProgressPrinter::SetTarget(const std::string& name) {
+    FinishFile();
+    tCopyProgress::SetTarget(name);
+    file_ = name;
+    fileBytes_ = 0;
+    fileSkipped_ = false;
+    state_.confirmRetries = 0;
+    Draw(true);
+}
+
+bool ProgressPrinter::Advance(int32_t bytes, bool pump) {
+    state_.bytesSent += bytes;
+    fileBytes_ += bytes;
+    const bool goOn = tCopyProgress::Advance(bytes, pump);
+    Draw(false);
+    return goOn;
+}
+
+bool ProgressPrinter::AdvanceOverall(int32_t bytes, bool pump) {
+    fileSkipped_ = !file_.empty();
+    const bool goOn = tCopyProgress::AdvanceOverall(bytes, pump);
+    Draw(false);
+    return goOn;
+}
+
+void ProgressPrinter::Pump() {
+    Draw(false);
+    tCopyProgress::Pump();
+}
+
+} // namespace cli
