@@ -1,0 +1,132 @@
+// The exit statuses of kelvorinstall-cli, end to end against the built-in
+// simulated devices (unpaced, so each run takes about a second).
+#include "tests/support/temp_dir.h"
+#include "tests/tools/support/cli_process.h"
+#include "tests/tools/support/install_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using testsupport::CliResult;
+using testsupport::RunCli;
+
+namespace {
+
+const std::filesystem::path kCli = KELVORINSTALL_CLI;
+
+class CliExitStatus : public testing::Test {
+protected:
+    CliResult Run(std::vector<std::string> args, const std::string& scenario = "") {
+        return RunCli(kCli, args, {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}});
+    }
+
+    testsupport::TempDir dir;
+    std::string vestrano = testsupport::MakeInstallFolder(dir, "vestrano", "VESTRANO").string();
+    std::string periblock = testsupport::MakeInstallFolder(dir, "periblock", "PERIBLOCK").string();
+};
+
+struct DeviceCase {
+    const char* name;
+    std::vector<std::string> args; // the folder is added
+    bool newProtocol;
+    std::string scenario;
+    int status;
+    std::string out; // the outcome message on standard output
+};
+
+TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
+    const std::string failed = "Die Installation konnte nicht durchgef\xC3\xBChrt werden.\n\n";
+    const std::vector<DeviceCase> cases = {
+        {"new protocol installed", {"-p", "sim:vestrano", "-n"}, true, "", 0,
+         "Die Installation wurde erfolgreich abgeschlossen.\n"},
+        {"old protocol installed", {"--port=sim:periblock"}, false, "", 0,
+         "Die Installation wurde erfolgreich abgeschlossen.\n"},
+        {"refused", {"-p", "sim:vestrano", "-n"}, true, "refuse", 3,
+         "Das Ger\xC3\xA4t hat die Installation abgelehnt.\n"},
+        {"checksum failure in a data block", {"-p", "sim:periblock"}, false, "bad-checksum-at=2", 1,
+         failed + "Fehler beim Senden eines Blocks (Fehler: 1005)\n"},
+        {"announcement confirmed with NO", {"-p", "sim:vestrano", "-n"}, true,
+         "no-confirmation=0", 1, failed + "\n"},
+    };
+    for (const DeviceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.push_back(c.newProtocol ? vestrano : periblock);
+        const CliResult result = Run(args, c.scenario);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+    }
+}
+
+TEST_F(CliExitStatus, NoDeviceGivesFourWithTheReason) {
+    const CliResult silent = Run({"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano},
+                                 "dsr-off");
+    EXPECT_EQ(silent.status, 4);
+    EXPECT_NE(silent.err.find("DSR"), std::string::npos) << silent.err;
+    EXPECT_EQ(silent.out, "");
+
+    // A VESTRANO folder offered to a PERIBLOCK up to 2002: the question is declined.
+    const CliResult wrong = Run({"-p", "sim:periblock", vestrano});
+    EXPECT_EQ(wrong.status, 4);
+    EXPECT_NE(wrong.err.find("Angeschlossenes Ger\xC3\xA4t ist kein\n\n - PERIBLOCK"),
+              std::string::npos)
+        << wrong.err;
+    EXPECT_NE(wrong.err.find("Ich bin ein PERIBLOCK!"), std::string::npos) << wrong.err;
+
+    const CliResult missing = Run({"-p", "/dev/kelvor-no-such-port", vestrano});
+    EXPECT_EQ(missing.status, 4);
+    EXPECT_NE(missing.err.find("Angew\xC3\xA4hlte Schnittstelle konnte nicht ge\xC3\xB6" "ffnet werden."),
+              std::string::npos)
+        << missing.err;
+}
+
+TEST_F(CliExitStatus, FolderWithoutInstallDescriptionGivesFiveBeforeAnyPort) {
+    std::filesystem::remove(std::filesystem::path(vestrano) / "INSTALL.MEN");
+    // The port does not exist: it is never opened.
+    const CliResult result = Run({"-p", "/dev/kelvor-no-such-port", vestrano});
+    EXPECT_EQ(result.status, 5);
+    EXPECT_EQ(result.out, "Im gew\xC3\xA4hlten Verzeichnis gibt es keine Dateien zum Installieren.\n");
+    EXPECT_NE(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Run({"-p", "sim:vestrano", (dir / "nowhere").string()}).status, 5);
+}
+
+TEST_F(CliExitStatus, UsageErrorsGiveSixtyFour) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--baud", "12345", vestrano},
+        {"-t", "0", vestrano},
+        {"--accept", "all", vestrano},
+        {"--frobnicate", vestrano},
+        {"-p", "LPT1", vestrano},
+        {"-p", "COM256", vestrano},
+        {vestrano, periblock},
+        {"--json"},
+    };
+    for (const auto& args : cases) {
+        const CliResult result = Run(args);
+        EXPECT_EQ(result.status, 64) << testing::PrintToString(args);
+        EXPECT_NE(result.err.find("--help"), std::string::npos);
+    }
+    EXPECT_EQ(Run({"-p", "sim:vestrano", vestrano}, "explode").status, 64);
+}
+
+TEST_F(CliExitStatus, HelpAndVersion) {
+    const CliResult help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("kelvorinstall-cli [options] FOLDER\n")) << help.out;
+    EXPECT_EQ(Run({"--version"}).out, "kelvorinstall-cli 1.0\n");
+}
+
+TEST_F(CliExitStatus, WithoutLanguageFileTheProgramCannotStart) {
+    const auto program = dir / "kelvorinstall-cli";
+    std::filesystem::copy_file(kCli, program);
+    const CliResult result = RunCli(program, {"-p", "sim:vestrano", vestrano});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.err.find("KelvorInstall.049"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+} // namespace
