@@ -46,8 +46,8 @@ std::string UpperCase1252(const std::string& text) {
 int CompareText(const std::string& a, const std::string& b, bool ignoreCase) {
     const std::string left = Utf8(ignoreCase ? UpperCase1252(a) : a);
     const std::string right = Utf8(ignoreCase ? UpperCase1252(b) : b);
-    const int order = UserCollation().compare(left.data(), left.data() + left.size(),
-                                              right.data(), right.data() + right.size());
+    const int order = UserCollation().compare(left.data(), left.data() + left.size(), right.data(),
+                                              right.data() + right.size());
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
