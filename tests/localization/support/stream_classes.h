@@ -2,8 +2,7 @@
 
 namespace testsupport {
 
-// Registers the collection class that language files and projects contain,
-// and the language classes, as the program's start does.
+// Registers the framework's and the language classes, as the program's start does.
 void RegisterLanguageStreamClasses();
 
 } // namespace testsupport
