@@ -16,7 +16,9 @@ void JoinLanguageEditors(tLanguageEditorLink& editor) {
         Editors().push_back(&editor);
 }
 
-void LeaveLanguageEditors(tLanguageEditorLink& editor) { std::erase(Editors(), &editor); }
+void LeaveLanguageEditors(tLanguageEditorLink& editor) {
+    std::erase(Editors(), &editor);
+}
 
 void DetachAllLanguageEditors() {
     // A detached editor may leave the registry while we walk it.
