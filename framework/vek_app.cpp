@@ -332,9 +332,9 @@ void tKelvorApp::ReadZahlenformate(CustomIniFile& settings) {
 void tKelvorApp::WriteZahlenformate(CustomIniFile& settings) {
     settings.EraseSection("Zahlenformate");
     settings.EraseSection("Zahlenformat");
-    for (int i = 0; i < NumberFormats->Count(); ++i)
-        settings.WriteInteger("Zahlenformat", NumberFormats->At(i).Name,
-                              NumberFormats->At(i).Value);
+    for (int i = 0; i < NumberFormats->Count; ++i)
+        settings.WriteInteger("Zahlenformat", NumberFormats->Item(i).Name,
+                              NumberFormats->Item(i).Value);
 }
 
 void tKelvorApp::ReadFonts(CustomIniFile& settings) {
@@ -343,8 +343,8 @@ void tKelvorApp::ReadFonts(CustomIniFile& settings) {
 
 void tKelvorApp::WriteFonts(CustomIniFile& settings) {
     settings.EraseSection("Fonts");
-    for (int i = 0; i < Fonts->Count(); ++i) {
-        const tIniFont& font = Fonts->At(i);
+    for (int i = 0; i < Fonts->Count; ++i) {
+        const tIniFont& font = Fonts->Item(i);
         settings.WriteString("Fonts", font.Name + "_Name", font.Font.Name);
         settings.WriteInteger("Fonts", font.Name + "_Height", font.Font.Height);
         settings.WriteBool("Fonts", font.Name + "_Bold", font.Font.Style & fsBold);

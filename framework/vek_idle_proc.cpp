@@ -3,12 +3,16 @@
 namespace framework {
 
 void tIdleProcColl::RemoveTarget(const tForm* target) {
-    std::erase_if(items_, [target](const tIdleProc& proc) { return proc.Target == target; });
+    for (int i = Count - 1; i >= 0; --i)
+        if (Item(i).Target == target)
+            FreeAt(i);
 }
 
 bool tIdleProcColl::RunIdle() {
     // A procedure may add or remove procedures; walk a copy.
-    const std::vector<tIdleProc> procs = items_;
+    std::vector<tIdleProc> procs;
+    for (int i = 0; i < Count; ++i)
+        procs.push_back(Item(i));
     for (const tIdleProc& proc : procs)
         if (proc.Procedure && (!proc.Target || !proc.OnlyWhenActive || proc.Target->Active()))
             proc.Procedure(proc.UserValue, proc.Target);

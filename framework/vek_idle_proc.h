@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/component_tree.h"
+#include "framework/plain_collection.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,19 +17,15 @@ struct tIdleProc {
     bool OnlyWhenActive = false;
 };
 
-class tIdleProcColl {
+class tIdleProcColl : public tPlainCollection<tIdleProc> {
 public:
-    int Count() const { return static_cast<int>(items_.size()); }
-    void Add(tIdleProc proc) { items_.push_back(std::move(proc)); }
+    tIdleProcColl() : tPlainCollection(10, 1) {}
     // Removes every procedure of the target, for a form that closes.
     void RemoveTarget(const tForm* target);
 
     // The application's idle handler: runs every procedure that applies and
     // reports the idle work done.
     bool RunIdle();
-
-private:
-    std::vector<tIdleProc> items_;
 };
 
 } // namespace framework

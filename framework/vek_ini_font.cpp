@@ -7,9 +7,9 @@ namespace framework {
 
 bool tFontCollection::Find(const std::string& name, int& index) const {
     const std::string wanted = UpperShortStr(name);
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (UpperShortStr(items_[i].Name) == wanted) {
-            index = static_cast<int>(i);
+    for (int i = 0; i < Count; ++i)
+        if (UpperShortStr(Item(i).Name) == wanted) {
+            index = i;
             return true;
         }
     index = -1;
@@ -19,10 +19,10 @@ bool tFontCollection::Find(const std::string& name, int& index) const {
 void tFontCollection::SetFont(const std::string& name, const tFontRecord& font) {
     int index;
     if (!Find(name, index)) {
-        items_.push_back({name, {}});
-        index = Count() - 1;
+        Add({name, {}});
+        index = Count - 1;
     }
-    tFontRecord& target = items_[static_cast<size_t>(index)].Font;
+    tFontRecord& target = Item(index).Font;
     target.Name = font.Name;
     target.SetSize(font.Size());
     target.Style = font.Style;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/font_record.h"
+#include "framework/plain_collection.h"
 
 #include <string>
 #include <vector>
@@ -13,10 +14,9 @@ struct tIniFont {
     tFontRecord Font; // Courier New, 10 points, no style
 };
 
-class tFontCollection {
+class tFontCollection : public tPlainCollection<tIniFont> {
 public:
-    int Count() const { return static_cast<int>(items_.size()); }
-    const tIniFont& At(int index) const { return items_.at(static_cast<size_t>(index)); }
+    tFontCollection() : tPlainCollection(10, 5) {}
 
     // Compares names with the framework's upper-case rule; index -1 when none.
     bool Find(const std::string& name, int& index) const;
@@ -25,9 +25,6 @@ public:
     // Lines "<font>_<attribute>=value" in file order; consecutive lines of
     // one font name make one font.
     void ReadFromList(const std::vector<std::string>& lines);
-
-private:
-    std::vector<tIniFont> items_;
 };
 
 } // namespace framework

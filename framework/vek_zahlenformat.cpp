@@ -8,16 +8,16 @@
 
 namespace framework {
 
-tZahlenFormatCollection::tZahlenFormatCollection() {
+tZahlenFormatCollection::tZahlenFormatCollection() : tPlainCollection(10, 5) {
     SetFormat("Globale_Anzahl_Stellen", 12);
     SetFormat("Globale_Anzahl_Nk", 3);
 }
 
 bool tZahlenFormatCollection::Find(const std::string& name, int& index) const {
     const std::string wanted = UpperShortStr(name);
-    for (size_t i = 0; i < items_.size(); ++i)
-        if (UpperShortStr(items_[i].Name) == wanted) {
-            index = static_cast<int>(i);
+    for (int i = 0; i < Count; ++i)
+        if (UpperShortStr(Item(i).Name) == wanted) {
+            index = i;
             return true;
         }
     index = -1;
@@ -27,9 +27,9 @@ bool tZahlenFormatCollection::Find(const std::string& name, int& index) const {
 void tZahlenFormatCollection::SetFormat(const std::string& name, int32_t value) {
     int index;
     if (Find(name, index))
-        items_[static_cast<size_t>(index)].Value = value;
+        Item(index).Value = value;
     else
-        items_.push_back({name, value});
+        Add({name, value});
 }
 
 void tZahlenFormatCollection::ReadFromList(const std::vector<std::string>& lines) {

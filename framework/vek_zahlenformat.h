@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/plain_collection.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,12 +15,9 @@ struct tZahlenFormat {
 };
 
 // The application's number formats; starts with the two global ones.
-class tZahlenFormatCollection {
+class tZahlenFormatCollection : public tPlainCollection<tZahlenFormat> {
 public:
     tZahlenFormatCollection();
-
-    int Count() const { return static_cast<int>(items_.size()); }
-    const tZahlenFormat& At(int index) const { return items_.at(static_cast<size_t>(index)); }
 
     // Compares names with the framework's upper-case rule; index -1 when none.
     bool Find(const std::string& name, int& index) const;
@@ -26,9 +25,6 @@ public:
     // Applies SetFormat to every "name=value" line; a value that is not a
     // decimal integer raises the conversion error.
     void ReadFromList(const std::vector<std::string>& lines);
-
-private:
-    std::vector<tZahlenFormat> items_;
 };
 
 // The text before and after the first "=" of a key=value line.

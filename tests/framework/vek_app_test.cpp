@@ -335,9 +335,9 @@ TEST_F(AppTest, GeneralAppReadsAndWritesItsSettings) {
         EXPECT_TRUE(app.LG_wirkt_auf_tw);
         EXPECT_EQ(app.Kopftext1, "Firma");
         EXPECT_EQ(app.Vorschauzoom, 80);
-        EXPECT_EQ(app.NumberFormats->Count(), 3);
-        EXPECT_EQ(app.NumberFormats->At(1).Value, 4);
-        ASSERT_EQ(app.Fonts->Count(), 2);
+        EXPECT_EQ(app.NumberFormats->Count, 3);
+        EXPECT_EQ(app.NumberFormats->Item(1).Value, 4);
+        ASSERT_EQ(app.Fonts->Count, 2);
         EXPECT_EQ(app.MediaPath(), dir.Path().string() + "/");
         app.Kopftext2 = "Zeile 2";
     }
