@@ -412,3 +412,28 @@ TEST_F(AppTest, PathSettingsChangeAsksFirst) {
                                                 "changing Grundeinstellungen 1", "changed 1",
                                                 "changed 0"}));
 }
+
+TEST_F(AppTest, DamagedUserListIsReportedAndFailsTheStart) {
+    WithLanguageFile();
+    dir.Write("KelvorInstall.USE", "USE");
+    tKelvorApp app("KelvorInstall", "2.0", 100, 0, 0, {});
+    EXPECT_TRUE(app.StartFailed);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"T391 (-3)T385"});
+    EXPECT_FALSE(app.UserList);
+}
+
+TEST_F(AppTest, DamagedSearchPathsFallBackToTheDefaults) {
+    WithLanguageFile();
+    tKelvorUserList users;
+    users.Users = {{"Admin", true, ""}};
+    {
+        tTVFileStream stream((dir / "KelvorInstall.USE").string(), kStreamCreate);
+        users.Store(stream);
+    }
+    dir.Write("KelvorInstall.MPE", "MPE1");
+    tKelvorApp app("KelvorInstall", "2.0", 100, 0, 0, {});
+    EXPECT_FALSE(app.StartFailed);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"Fehler Nr. -3 beim Lesen der Suchpfadeinstellungen."});
+    EXPECT_EQ(app.MediaPath(), dir.Path().string() + "/");
+}
