@@ -75,11 +75,16 @@ tKelvorApp::tKelvorApp(DeferStartup, const std::string& applicationName,
 
 tKelvorApp::~tKelvorApp() {
     Shutdown();
-    // Unlike the original reference, ours never outlives the object.
-    if (AppObject == this) {
-        AppObject = nullptr;
-        SetDebugFlagSource({});
-    }
+    DetachFromProcess();
+}
+
+// Nothing may reach the object through the process-wide hooks once it is gone.
+void tKelvorApp::DetachFromProcess() {
+    if (AppObject != this)
+        return;
+    AppObject = nullptr;
+    SetDebugFlagSource({});
+    Application().SetIdleHandler({});
 }
 
 void tKelvorApp::Startup() {
@@ -96,8 +101,7 @@ void tKelvorApp::Startup() {
     try {
         Log("tKelvorApp.Create", LogEnd);
     } catch (...) {
-        AppObject = nullptr;
-        SetDebugFlagSource({});
+        DetachFromProcess();
         throw;
     }
 }
@@ -137,7 +141,7 @@ void tKelvorApp::StartupSteps() {
         IdleProcs = std::make_unique<tIdleProcColl>();
         Application().SetIdleHandler([this] { return IdleHandler(); });
     }
-    // Dates are read with four-digit years only, so no two-digit-year window applies.
+    // Dates are parsed as written (date_time.h): there is no two-digit-year window to set.
     LeseKelvorExtListEx();
 }
 

@@ -133,6 +133,7 @@ private:
     void StartupSteps();
     bool WriteSettings(const tUserList* userList, bool perUser);
     bool IdleHandler();
+    void DetachFromProcess();
 
     std::string applicationNameArg_;
     std::string versionTextArg_;
