@@ -139,6 +139,7 @@ TEST_F(AppTest, SimpleAppWithEmptySettingsUsesTheDefaults) {
     EXPECT_EQ(IniFile(dir / "KelvorInstall.INI").ReadSections(),
               std::vector<std::string>{"Druckereinstellungen"});
     EXPECT_FALSE(FakeLanguages::loaded);
+    EXPECT_FALSE(std::filesystem::exists(dir / "KELVOR.EXT"));
 }
 
 TEST_F(AppTest, SimpleAppReadsDebugAndKeepsTheRestOfTheFile) {
@@ -352,6 +353,7 @@ TEST_F(AppTest, GeneralAppReadsAndWritesItsSettings) {
     EXPECT_EQ(Setting("Sonstige_Einstellungen_MEIER", "Kopftext2"), "Zeile 2");
     EXPECT_EQ(Setting("Sonstige_Einstellungen_MEIER", "Kundentextanzeige"), "1");
     EXPECT_TRUE(std::filesystem::exists(dir / "KelvorInstall.MPE"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "KELVOR.EXT"));
 }
 
 TEST_F(AppTest, GeneralAppWithoutUserListFails) {
