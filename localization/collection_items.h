@@ -25,7 +25,10 @@ template <class T> T* ItemOf(const framework::tCollection* items, int index) {
 // collection of strings or numbers) is dropped and gives none.
 inline std::unique_ptr<framework::tCollection>
 AsCollection(std::unique_ptr<framework::tStreamable> object) {
-    if (!object || typeid(*object) != typeid(framework::tCollection))
+    if (!object)
+        return nullptr;
+    const framework::tStreamable& stored = *object;
+    if (typeid(stored) != typeid(framework::tCollection))
         return nullptr;
     return std::unique_ptr<framework::tCollection>(
         static_cast<framework::tCollection*>(object.release()));

@@ -7,6 +7,7 @@
 #include "framework/win1252.h"
 #include "tests/localization/support/frames.h"
 #include "tests/localization/support/stream_classes.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,6 +32,7 @@ class LanguageFileTest : public ::testing::Test {
 protected:
     void SetUp() override { testsupport::RegisterLanguageStreamClasses(); }
     testsupport::TempDir dir;
+    testsupport::ScriptedDialogs dialogs; // unregistered class IDs are shown
 };
 
 TEST_F(LanguageFileTest, TwoTextFileIsWrittenByteForByte) {
@@ -116,6 +118,8 @@ TEST_F(LanguageFileTest, ReadingFailuresGiveTheirMessages) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(MessageOf([&] { LoadLanguageFileFromBytes(c.bytes); }), c.message) << c.name;
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.LastMessage().Text, "Get mit nicht registriertem Object (ID:51457)!");
 }
 
 TEST_F(LanguageFileTest, MissingFileCannotBeOpened) {

@@ -10,6 +10,7 @@
 #include "tests/localization/support/frames.h"
 #include "tests/localization/support/project_bytes.h"
 #include "tests/localization/support/stream_classes.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -42,6 +43,7 @@ class LanguageProjectTest : public ::testing::Test {
 protected:
     void SetUp() override { ts::RegisterLanguageStreamClasses(); }
     ts::TempDir dir;
+    ts::ScriptedDialogs dialogs; // unregistered class IDs are shown
 };
 
 TEST_F(LanguageProjectTest, ProjectOfVersionOneOrTwoLoads) {
