@@ -1,6 +1,7 @@
 #include "framework/dev_exception.h"
 #include "framework/exception.h"
 #include "framework/ini_file.h"
+#include "framework/language_editor_registry.h"
 #include "framework/language_file_hook.h"
 #include "framework/language_text_hook.h"
 #include "framework/platform_application.h"
@@ -438,4 +439,37 @@ TEST_F(AppTest, DamagedSearchPathsFallBackToTheDefaults) {
     EXPECT_EQ(MessageTexts(),
               std::vector<std::string>{"Fehler Nr. -3 beim Lesen der Suchpfadeinstellungen."});
     EXPECT_EQ(app.MediaPath(), dir.Path().string() + "/");
+}
+
+namespace {
+struct Editor : tLanguageEditorLink {
+    Editor() { JoinLanguageEditors(*this); }
+    ~Editor() override { LeaveLanguageEditors(*this); }
+    void DetachFromForm() override { ++detached; }
+    int detached = 0;
+};
+
+void WriteUsers(const std::filesystem::path& file) {
+    tKelvorUserList users;
+    users.Users = {{"Admin", true, ""}};
+    tTVFileStream stream(file.string(), kStreamCreate);
+    users.Store(stream);
+}
+} // namespace
+
+TEST_F(AppTest, LanguageEditorsStayOnlyForTheLanguageEditingPrograms) {
+    struct Case {
+        int16_t programNumber;
+        uint16_t options;
+        bool enabled;
+    };
+    WithLanguageFile();
+    WriteUsers(dir / "KelvorInstall.USE");
+    for (const Case& c : {Case{423, 32, true}, Case{3478, 0xFFFF, true}, Case{423, 31, false},
+                          Case{4444, 32, false}}) {
+        Editor editor;
+        tKelvorApp app("KelvorInstall", "2.0", c.programNumber, c.options, 0, {});
+        EXPECT_EQ(app.LanguageEditingEnabled(), c.enabled) << c.programNumber;
+        EXPECT_EQ(editor.detached, c.enabled ? 0 : 1) << c.programNumber;
+    }
 }
