@@ -98,7 +98,6 @@ public:
     std::string UserListFileName() const;
     std::string SearchPathFileName() const;
     std::string LanguageFileName(uint8_t language) const;
-    std::string ExtensionListFileName() const;
 
     void SetLanguage(uint8_t language);
     std::unique_ptr<tKelvorIniFile> OpenSettingsFile(const tUserList* userList,
@@ -139,7 +138,7 @@ private:
     std::string versionTextArg_;
     int16_t programNumberArg_;
     uint16_t optionsArg_;
-    int16_t reserved_ = 0;
+    [[maybe_unused]] int16_t reserved_ = 0;
     LanguageChangedEvent onLanguageChangedArg_;
     bool shutDown_ = false;
 };
