@@ -17,8 +17,11 @@ const std::filesystem::path kCli = KELVORINSTALL_CLI;
 
 class CliExitStatus : public testing::Test {
 protected:
+    static std::map<std::string, std::string> Environment(const std::string& scenario) {
+        return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
+    }
     CliResult Run(std::vector<std::string> args, const std::string& scenario = "") {
-        return RunCli(kCli, args, {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}});
+        return RunCli(kCli, args, Environment(scenario));
     }
 
     testsupport::TempDir dir;
@@ -38,30 +41,55 @@ struct DeviceCase {
 TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
     const std::string failed = "Die Installation konnte nicht durchgef\xC3\xBChrt werden.\n\n";
     const std::vector<DeviceCase> cases = {
-        {"new protocol installed", {"-p", "sim:vestrano", "-n"}, true, "", 0,
+        {"new protocol installed",
+         {"-p", "sim:vestrano", "-n"},
+         true,
+         "",
+         0,
          "Die Installation wurde erfolgreich abgeschlossen.\n"},
-        {"old protocol installed", {"--port=sim:periblock"}, false, "", 0,
+        {"old protocol installed",
+         {"--port=sim:periblock"},
+         false,
+         "",
+         0,
          "Die Installation wurde erfolgreich abgeschlossen.\n"},
-        {"refused", {"-p", "sim:vestrano", "-n"}, true, "refuse", 3,
+        {"refused",
+         {"-p", "sim:vestrano", "-n"},
+         true,
+         "refuse",
+         3,
          "Das Ger\xC3\xA4t hat die Installation abgelehnt.\n"},
-        {"checksum failure in a data block", {"-p", "sim:periblock"}, false, "bad-checksum-at=2", 1,
+        {"checksum failure in a data block",
+         {"-p", "sim:periblock"},
+         false,
+         "bad-checksum-at=2",
+         1,
          failed + "Fehler beim Senden eines Blocks (Fehler: 1005)\n"},
-        {"announcement confirmed with NO", {"-p", "sim:vestrano", "-n"}, true,
-         "no-confirmation=0", 1, failed + "\n"},
+        {"announcement confirmed with NO",
+         {"-p", "sim:vestrano", "-n"},
+         true,
+         "no-confirmation=0",
+         1,
+         failed + "\n"},
     };
+    // The devices are independent: all runs at once.
+    std::vector<std::unique_ptr<testsupport::CliProcess>> runs;
     for (const DeviceCase& c : cases) {
-        SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         args.push_back(c.newProtocol ? vestrano : periblock);
-        const CliResult result = Run(args, c.scenario);
-        EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_EQ(result.out, c.out);
+        runs.push_back(
+            std::make_unique<testsupport::CliProcess>(kCli, args, Environment(c.scenario)));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(runs[i]->Wait(), cases[i].status) << runs[i]->err;
+        EXPECT_EQ(runs[i]->out, cases[i].out);
     }
 }
 
 TEST_F(CliExitStatus, NoDeviceGivesFourWithTheReason) {
-    const CliResult silent = Run({"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano},
-                                 "dsr-off");
+    const CliResult silent =
+        Run({"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano}, "dsr-off");
     EXPECT_EQ(silent.status, 4);
     EXPECT_NE(silent.err.find("DSR"), std::string::npos) << silent.err;
     EXPECT_EQ(silent.out, "");
@@ -76,7 +104,8 @@ TEST_F(CliExitStatus, NoDeviceGivesFourWithTheReason) {
 
     const CliResult missing = Run({"-p", "/dev/kelvor-no-such-port", vestrano});
     EXPECT_EQ(missing.status, 4);
-    EXPECT_NE(missing.err.find("Angew\xC3\xA4hlte Schnittstelle konnte nicht ge\xC3\xB6" "ffnet werden."),
+    EXPECT_NE(missing.err.find("Angew\xC3\xA4hlte Schnittstelle konnte nicht ge\xC3\xB6"
+                               "ffnet werden."),
               std::string::npos)
         << missing.err;
 }
@@ -86,7 +115,8 @@ TEST_F(CliExitStatus, FolderWithoutInstallDescriptionGivesFiveBeforeAnyPort) {
     // The port does not exist: it is never opened.
     const CliResult result = Run({"-p", "/dev/kelvor-no-such-port", vestrano});
     EXPECT_EQ(result.status, 5);
-    EXPECT_EQ(result.out, "Im gew\xC3\xA4hlten Verzeichnis gibt es keine Dateien zum Installieren.\n");
+    EXPECT_EQ(result.out,
+              "Im gew\xC3\xA4hlten Verzeichnis gibt es keine Dateien zum Installieren.\n");
     EXPECT_NE(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
               std::string::npos)
         << result.err;

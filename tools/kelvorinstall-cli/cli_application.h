@@ -1,29 +1,29 @@
 #pragma once
 
 #include "framework/module_registry.h"
+#include "framework/vek_simple_app.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace cli {
 
-// The framework's modules and the application object, started as the GUI
-// starts them, from the program file's folder; stopped in reverse.
+// The framework's modules and the same application object as the GUI, with
+// KELVOR.ini, the log, the settings and KelvorInstall.049 from the program's
+// folder; stopped in reverse. Needs the pump and the dialogs installed.
 class Application {
 public:
-    explicit Application(const std::filesystem::path& programFile);
+    Application();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     // A start-up step failed (e.g. no language file); the error was shown.
-    bool StartFailed() const { return startFailed_; }
+    bool StartFailed() const { return app_->StartFailed; }
 
 private:
     framework::ModuleRegistry modules_;
-    bool startFailed_ = false;
+    std::unique_ptr<framework::tSimpleApp> app_;
 };
-
-// The running program's file.
-std::filesystem::path ProgramFile();
 
 } // namespace cli

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     dialogs.ReadAnswer = ReadAnswerLine;
 
     dialogs.Hold();
-    cli::Application application(cli::ProgramFile());
+    cli::Application application;
     dialogs.Release(!options->quiet || application.StartFailed());
     if (application.StartFailed())
         return cli::kExitStartFailed;
