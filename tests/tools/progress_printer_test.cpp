@@ -40,7 +40,7 @@ TEST(ProgressPrinter, OneLinePerFileWhenNotOnATerminal) {
     std::ostringstream err;
     TransferState state;
     {
-        ProgressPrinter p(&err, false, state, clock.Function());
+        ProgressPrinter p(&err, false, true, state, clock.Function());
         EXPECT_EQ(state.active, &p);
         p.SetTotal(10000, 0);
         SendWhole(p, clock, "LEER.DAT", 0, 1);
@@ -59,6 +59,24 @@ TEST(ProgressPrinter, OneLinePerFileWhenNotOnATerminal) {
     EXPECT_EQ(state.bytesSent, 7000);
 }
 
+TEST(ProgressPrinter, NewProtocolSkipsFilesWithoutAnnouncingThem) {
+    framework::VirtualPump pump;
+    framework::ScopedPump installed(pump);
+    Clock clock;
+    std::ostringstream err;
+    TransferState state;
+    {
+        ProgressPrinter p(&err, false, false, state, clock.Function());
+        p.SetTotal(300, 0);
+        SendWhole(p, clock, "A.BIN", 100, 100);
+        p.AdvanceOverall(100, true); // file 1 is not wanted
+        SendWhole(p, clock, "C.BIN", 100, 100);
+    }
+    EXPECT_EQ(err.str(), "[ 33%] A.BIN 100 bytes 100 B/s\n"
+                         "[100%] C.BIN 100 bytes 100 B/s\n");
+    EXPECT_EQ(state.sentFiles, (std::set<std::string>{"A.BIN", "C.BIN"}));
+}
+
 TEST(ProgressPrinter, RedrawnStatusLineOnATerminal) {
     framework::VirtualPump pump;
     framework::ScopedPump installed(pump);
@@ -66,7 +84,7 @@ TEST(ProgressPrinter, RedrawnStatusLineOnATerminal) {
     std::ostringstream err;
     TransferState state;
     {
-        ProgressPrinter p(&err, true, state, clock.Function());
+        ProgressPrinter p(&err, true, false, state, clock.Function());
         p.SetTotal(100000, 0);
         p.SetTarget("MAIN.EXE");
         p.StartAction("Senden...", 100000);
@@ -91,7 +109,7 @@ TEST(ProgressPrinter, WithoutAStreamItOnlyCounts) {
     Clock clock;
     TransferState state;
     {
-        ProgressPrinter p(nullptr, false, state, clock.Function());
+        ProgressPrinter p(nullptr, false, false, state, clock.Function());
         p.SetTotal(10, 0);
         SendWhole(p, clock, "A", 10, 10);
     }

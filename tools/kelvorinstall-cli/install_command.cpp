@@ -84,7 +84,8 @@ int InstallCommand::Execute() {
         std::ostream* progress = options_.quiet ? nullptr : &console_.err;
         const bool redraw = console_.errIsTerminal && !options_.verbose;
         run_ = std::make_unique<install::tInstallationRun>(*port_, [this, progress, redraw] {
-            return std::make_unique<ProgressPrinter>(progress, redraw, transfer_,
+            return std::make_unique<ProgressPrinter>(progress, redraw, !options_.newProtocol,
+                                                     transfer_,
                                                      [] { return framework::Pump().NowMs(); });
         });
         run_->OldProtocol = !options_.newProtocol;

@@ -35,9 +35,10 @@ std::string FormatDuration(double seconds) {
     return text;
 }
 
-ProgressPrinter::ProgressPrinter(std::ostream* err, bool redraw, TransferState& state,
-                                 std::function<uint64_t()> nowMs)
-    : err_(err), redraw_(redraw), state_(state), nowMs_(std::move(nowMs)), startMs_(nowMs_()) {
+ProgressPrinter::ProgressPrinter(std::ostream* err, bool redraw, bool oldProtocol,
+                                 TransferState& state, std::function<uint64_t()> nowMs)
+    : err_(err), redraw_(redraw), oldProtocol_(oldProtocol), state_(state),
+      nowMs_(std::move(nowMs)), startMs_(nowMs_()) {
     state_.active = this;
 }
 
@@ -119,7 +120,10 @@ bool ProgressPrinter::Advance(int32_t bytes, bool pump) {
 }
 
 bool ProgressPrinter::AdvanceOverall(int32_t bytes, bool pump) {
-    fileSkipped_ = !file_.empty();
+    if (oldProtocol_)
+        fileSkipped_ = !file_.empty();
+    else
+        FinishFile();
     const bool goOn = tCopyProgress::AdvanceOverall(bytes, pump);
     Draw(false);
     return goOn;

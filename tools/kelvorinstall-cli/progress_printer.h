@@ -23,7 +23,9 @@ struct TransferState {
 // error is not a terminal. Without a stream it only counts.
 class ProgressPrinter : public devicelink::tCopyProgress {
 public:
-    ProgressPrinter(std::ostream* err, bool redraw, TransferState& state,
+    // A file the device does not want is announced before it is skipped in
+    // the old protocol, and not at all in the new one.
+    ProgressPrinter(std::ostream* err, bool redraw, bool oldProtocol, TransferState& state,
                     std::function<uint64_t()> nowMs);
     ~ProgressPrinter() override;
 
@@ -43,6 +45,7 @@ private:
 
     std::ostream* err_;
     bool redraw_;
+    bool oldProtocol_;
     TransferState& state_;
     std::function<uint64_t()> nowMs_;
     uint64_t startMs_;
