@@ -1,8 +1,16 @@
 #pragma once
 
+#include "framework/date_time.h"
+
+#include <concepts>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace framework {
+
+class ModuleRegistry;
 
 // Kinds of log line: a plain line, the start of an operation (indents what
 // follows), the end of one.
@@ -11,5 +19,37 @@ enum LogKind : int { LogPlain = 0, LogBegin = 1, LogEnd = 2 };
 // Writes one event line (Windows-1252 text) when logging is on; returns 0.
 // Raises on a failed write.
 int LogLine(const std::string& text, int kind = LogPlain, bool withTime = true);
+
+// One argument of LogFormat, held as its text.
+struct LogArg {
+    LogArg(std::string value) : Text(std::move(value)) {}
+    LogArg(const char* value) : Text(value) {}
+    template <std::integral T> LogArg(T value) : Text(std::to_string(value)) {}
+
+    std::string Text;
+};
+
+// LogLine of the format with each "%S" or "%D" (either case) replaced by the
+// next argument and "%%" by "%"; formats only when logging is on.
+int LogFormat(const std::string& format, std::initializer_list<LogArg> arguments,
+              int kind = LogPlain, bool withTime = true);
+
+bool LogEnabled();
+// Current nesting depth, 1..50.
+int LogLevel();
+// The program file's path with the extension ".log".
+const std::filesystem::path& LogFileName();
+
+// The source of the current date and time; an empty function restores local time.
+void SetLogClock(std::function<DateTime()> clock);
+
+// Module start: reads "Protokoll" of "Einstellungen" in KELVOR.ini beside the
+// program file, writes the header when the log file is new, then the start block.
+void StartLog(const std::filesystem::path& programFile);
+// Module end: writes the end block.
+void EndLog();
+
+// Registers StartLog/EndLog for the given program file in the log's slot.
+void RegisterLogModule(ModuleRegistry& registry, std::filesystem::path programFile);
 
 } // namespace framework

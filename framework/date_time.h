@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace framework {
+
+// A calendar moment to the second, in local time.
+struct DateTime {
+    int Year = 1899, Month = 12, Day = 30;
+    int Hour = 0, Minute = 0, Second = 0;
+
+    bool operator==(const DateTime&) const = default;
+};
+
+DateTime LocalNow();
+// The file's last modification in local time; nothing when it cannot be read.
+std::optional<DateTime> FileModified(const std::filesystem::path& file);
+
+// Short date "dd.mm.yyyy" and long time "hh:nn:ss".
+std::string DateText(const DateTime& moment);
+std::string TimeText(const DateTime& moment);
+// Date, a blank and time.
+std::string DateTimeText(const DateTime& moment);
+
+// Reverse of the texts above; day and month may have one digit, the seconds may
+// be left out. Nothing for anything else or an impossible date or time.
+std::optional<DateTime> ParseDate(const std::string& text);
+std::optional<DateTime> ParseTime(const std::string& text);
+std::optional<DateTime> ParseDateTime(const std::string& text);
+
+} // namespace framework

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/exception.h"
+
+#include <filesystem>
+#include <string>
+
+namespace framework {
+
+// A file could not be opened, written or replaced. FileName is the file's own
+// path; ErrorCode the system's error number (0 when none applies).
+class EInOutError : public Exception {
+public:
+    EInOutError(std::string message, std::filesystem::path fileName, int errorCode)
+        : Exception(std::move(message)), FileName(std::move(fileName)), ErrorCode(errorCode) {}
+
+    std::filesystem::path FileName;
+    int ErrorCode;
+};
+
+// "Fehler (<errno>) beim Schreiben der Datei "<name>"." in Windows-1252.
+EInOutError WriteError(const std::filesystem::path& fileName, int errorCode);
+
+} // namespace framework

@@ -1,0 +1,170 @@
+#include "framework/vek_log.h"
+
+#include "framework/in_out_error.h"
+#include "framework/ini_file.h"
+#include "framework/module_registry.h"
+#include "framework/win1252.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace framework {
+namespace {
+
+constexpr int kMinLevel = 1;
+constexpr int kMaxLevel = 50;
+
+struct LogState {
+    bool enabled = false;
+    int level = kMinLevel;
+    std::filesystem::path fileName;
+    std::function<DateTime()> clock;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+DateTime Now() {
+    return State().clock ? State().clock() : LocalNow();
+}
+
+std::string NowText() {
+    const DateTime now = Now();
+    return DateText(now) + " / " + TimeText(now);
+}
+
+// Opens, writes and closes the log file for each call, so the file can be read
+// while the program runs and nothing is lost when it ends abruptly.
+void WriteLines(std::initializer_list<std::string> lines, bool truncate) {
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    const auto& file = State().fileName;
+    const int fd = ::open(file.c_str(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+    if (fd < 0)
+        throw WriteError(file, errno);
+    size_t done = 0;
+    int error = 0;
+    while (done < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n == 0)
+            error = EIO;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        throw WriteError(file, error);
+}
+
+bool ReadSwitch(const std::filesystem::path& programFile) {
+    try {
+        return IniFile(programFile.parent_path() / "KELVOR.ini")
+            .ReadBool("Einstellungen", "Protokoll", false);
+    } catch (...) {
+        return false; // an unreadable switch file leaves logging off
+    }
+}
+
+void WriteHeader() {
+    WriteLines({"*************************", "* KELVOR Protokolldatei *",
+                "*************************", "angelegt am: " + NowText()},
+               true);
+}
+
+void WriteStartBlock(const std::filesystem::path& programFile) {
+    std::string application;
+    if (auto modified = FileModified(programFile))
+        application = Win1252(programFile.string()) + " vom " + DateText(*modified);
+    WriteLines({"", "", "-----------------------", "Protokollstart: " + NowText(),
+                "Anwendung     : " + application, ""},
+               false);
+}
+
+} // namespace
+
+int LogLine(const std::string& text, int kind, bool withTime) {
+    LogState& state = State();
+    if (!state.enabled)
+        return 0;
+    if (kind == LogEnd)
+        state.level = std::max(kMinLevel, state.level - 1);
+    std::string line = withTime ? TimeText(Now()) : "";
+    line += std::string(2 * static_cast<size_t>(state.level), ' ') + text;
+    WriteLines({line}, false);
+    if (kind == LogBegin)
+        state.level = std::min(kMaxLevel, state.level + 1);
+    return 0;
+}
+
+int LogFormat(const std::string& format, std::initializer_list<LogArg> arguments, int kind,
+              bool withTime) {
+    if (!State().enabled)
+        return 0;
+    std::string text;
+    auto next = arguments.begin();
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char spec = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] == '%' && spec == '%') {
+            text += '%';
+            ++i;
+        } else if (format[i] == '%' && std::string_view("SsDd").find(spec) != std::string::npos &&
+                   next != arguments.end()) {
+            text += (next++)->Text;
+            ++i;
+        } else {
+            text += format[i];
+        }
+    }
+    return LogLine(text, kind, withTime);
+}
+
+bool LogEnabled() {
+    return State().enabled;
+}
+
+int LogLevel() {
+    return State().level;
+}
+
+const std::filesystem::path& LogFileName() {
+    return State().fileName;
+}
+
+void SetLogClock(std::function<DateTime()> clock) {
+    State().clock = std::move(clock);
+}
+
+void StartLog(const std::filesystem::path& programFile) {
+    LogState& state = State();
+    state.fileName = std::filesystem::path(programFile).replace_extension(".log");
+    state.level = kMinLevel;
+    state.enabled = ReadSwitch(programFile);
+    if (!state.enabled)
+        return;
+    std::error_code ignored;
+    if (!std::filesystem::exists(state.fileName, ignored))
+        WriteHeader();
+    WriteStartBlock(programFile);
+}
+
+void EndLog() {
+    if (State().enabled)
+        WriteLines({"", "Protokollende: " + NowText(), "-----------------------"}, false);
+}
+
+void RegisterLogModule(ModuleRegistry& registry, std::filesystem::path programFile) {
+    registry.Register(
+        ModuleSlot::Log, [programFile] { StartLog(programFile); }, [] { EndLog(); });
+}
+
+} // namespace framework
