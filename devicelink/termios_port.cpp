@@ -70,7 +70,9 @@ std::string GroupOf(const std::string& path) {
     return std::to_string(st.st_gid);
 }
 
-bool NoModemLinesError(int error) { return error == ENOTTY || error == EINVAL || error == ENOTSUP; }
+bool NoModemLinesError(int error) {
+    return error == ENOTTY || error == EINVAL || error == ENOTSUP;
+}
 
 } // namespace
 
@@ -106,9 +108,9 @@ int TermiosPort::OpenDevice() {
                 ". Sie gehört der Gruppe \"" + GroupOf(devicePath_) +
                 "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden."));
         default:
-            throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                                   " lässt sich nicht öffnen: " +
-                                                   std::strerror(error)));
+            throw EAPDException(
+                framework::Win1252("Die Schnittstelle " + DisplayName() +
+                                   " lässt sich nicht öffnen: " + std::strerror(error)));
         }
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -160,14 +162,13 @@ void TermiosPort::SetUpModemLines() {
 void TermiosPort::ApplySettings() {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0)
-        throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                               " lässt sich nicht einstellen: " +
-                                               std::strerror(errno)));
+        throw EAPDException(
+            framework::Win1252("Die Schnittstelle " + DisplayName() +
+                               " lässt sich nicht einstellen: " + std::strerror(errno)));
     const speed_t speed = SpeedOf(Baud());
     if (speed == B0)
         throw EAPDException("Die Baudrate " + std::to_string(Baud()) +
-                            " wird von der Schnittstelle " + DisplayName() +
-                            " nicht unterstützt.");
+                            " wird von der Schnittstelle " + DisplayName() + " nicht unterstützt.");
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -198,9 +199,8 @@ void TermiosPort::ApplySettings() {
     cfsetospeed(&tio, speed);
     if (tcsetattr(fd_, TCSANOW, &tio) != 0)
         throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                               " lässt sich nicht auf " +
-                                               std::to_string(Baud()) + " Baud einstellen: " +
-                                               std::strerror(errno)));
+                                               " lässt sich nicht auf " + std::to_string(Baud()) +
+                                               " Baud einstellen: " + std::strerror(errno)));
 }
 
 void TermiosPort::ClosePort() {
@@ -222,10 +222,18 @@ bool TermiosPort::ReadLine(int bit) {
     return modemLines_ && ioctl(fd_, TIOCMGET, &lines) == 0 && (lines & bit) != 0;
 }
 
-void TermiosPort::WriteDTR(bool on) { WriteLine(TIOCM_DTR, on); }
-void TermiosPort::WriteRTS(bool on) { WriteLine(TIOCM_RTS, on); }
-bool TermiosPort::ReadDSR() { return ReadLine(TIOCM_DSR); }
-bool TermiosPort::ReadCTS() { return ReadLine(TIOCM_CTS); }
+void TermiosPort::WriteDTR(bool on) {
+    WriteLine(TIOCM_DTR, on);
+}
+void TermiosPort::WriteRTS(bool on) {
+    WriteLine(TIOCM_RTS, on);
+}
+bool TermiosPort::ReadDSR() {
+    return ReadLine(TIOCM_DSR);
+}
+bool TermiosPort::ReadCTS() {
+    return ReadLine(TIOCM_CTS);
+}
 
 LineError TermiosPort::ReadLineError() {
     serial_icounter_struct now{};
