@@ -2,14 +2,13 @@
 
 #include "framework/file_io.h"
 #include "framework/in_out_error.h"
+#include "framework/vek_nuti.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <langinfo.h>
-#include <locale.h>
 #include <unordered_set>
 
 namespace framework {
@@ -122,22 +121,6 @@ std::optional<int> ParseInteger(const std::string& text) {
                                      : static_cast<int64_t>(magnitude));
 }
 
-// The decimal separator of the user's locale (from the environment, whatever
-// the program's own locale is).
-char UserDecimalSeparator() {
-    static const char separator = [] {
-        char result = '.';
-        if (locale_t user = newlocale(LC_NUMERIC_MASK, "", nullptr)) {
-            const char* point = nl_langinfo_l(RADIXCHAR, user);
-            if (point && point[0] != '\0' && point[1] == '\0')
-                result = point[0];
-            freelocale(user);
-        }
-        return result;
-    }();
-    return separator;
-}
-
 } // namespace
 
 int CustomIniFile::ReadInteger(const std::string& section, const std::string& key,
@@ -178,7 +161,7 @@ double CustomIniFile::ReadFloat(const std::string& section, const std::string& k
     // Either separator reads, so a file written under another locale stays readable.
     std::string text = ReadString(section, key, "");
     for (char& c : text)
-        if (c == ',' || c == UserDecimalSeparator())
+        if (c == ',' || c == DecimalSeparator())
             c = '.';
     size_t start = !text.empty() && text[0] == '+' ? 1 : 0;
     double value = 0;
@@ -210,7 +193,7 @@ void CustomIniFile::WriteFloat(const std::string& section, const std::string& ke
     std::string result = text;
     for (char& c : result)
         if (c == '.')
-            c = UserDecimalSeparator();
+            c = DecimalSeparator();
     WriteString(section, key, result);
 }
 

@@ -38,6 +38,7 @@ public:
                               const DateTime& defaultValue) const;
     virtual DateTime ReadDateTime(const std::string& section, const std::string& key,
                                   const DateTime& defaultValue) const;
+    // Written with the user's decimal separator; "," and "." both read.
     virtual double ReadFloat(const std::string& section, const std::string& key,
                              double defaultValue) const;
     virtual DateTime ReadTime(const std::string& section, const std::string& key,

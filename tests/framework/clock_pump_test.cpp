@@ -124,9 +124,12 @@ TEST(ModuleRegistry, StartsInSlotOrderOnceAndStopsInReverse) {
     std::string trace;
     {
         ModuleRegistry registry;
-        registry.Register(ModuleSlot::NumberHelpers, [&] { trace += "N+"; }, [&] { trace += "N-"; });
-        registry.Register(ModuleSlot::Log, [&] { trace += "L+"; }, [&] { trace += "L-"; });
-        registry.Register(ModuleSlot::Log, [&] { trace += "X"; }, [&] { trace += "X"; });
+        registry.Register(
+            ModuleSlot::NumberHelpers, [&] { trace += "N+"; }, [&] { trace += "N-"; });
+        registry.Register(
+            ModuleSlot::Log, [&] { trace += "L+"; }, [&] { trace += "L-"; });
+        registry.Register(
+            ModuleSlot::Log, [&] { trace += "X"; }, [&] { trace += "X"; });
         registry.StartAll();
         registry.StartAll();
     }

@@ -1,5 +1,6 @@
 #include "framework/in_out_error.h"
 #include "framework/ini_file.h"
+#include "framework/vek_nuti.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -212,8 +213,12 @@ TEST(IniFile, FloatsDatesAndTimes) {
     ini.WriteString("S", "X", "29.2.2000");
     EXPECT_EQ(ini.ReadDate("S", "X", {}), (DateTime{2000, 2, 29, 0, 0, 0}));
 
-    ini.WriteFloat("S", "F", 2.5);
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "F", 0), 2.5);
+    for (char separator : {',', '.'}) {
+        SetDecimalSeparator(separator);
+        ini.WriteFloat("S", "F", 2.5);
+        EXPECT_EQ(ini.ReadString("S", "F", ""), std::string("2") + separator + "5");
+        EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "F", 0), 2.5);
+    }
     struct FloatCase {
         const char* text;
         double value; // default 9

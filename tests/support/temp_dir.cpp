@@ -30,7 +30,9 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     return file;
 }
 
-std::string TempDir::Read(const std::string& name) const { return ReadFile(path_ / name); }
+std::string TempDir::Read(const std::string& name) const {
+    return ReadFile(path_ / name);
+}
 
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
