@@ -120,6 +120,7 @@ Bytes ServerProtocol::Start() {
 
 bool ServerProtocol::Receive(std::span<const uint8_t> in, Bytes& data, Bytes& reply,
                              std::vector<Request>& requests) {
+    const size_t dataBefore = data.size();
     std::vector<Event> events;
     const bool ok = decoder_.Feed(in, data, events);
     for (const Event& e : events) {
@@ -134,7 +135,8 @@ bool ServerProtocol::Receive(std::span<const uint8_t> in, Bytes& data, Bytes& re
             return false;
         if (sub.payload[0] > PurgeData)
             continue; // a later extension of the option: not ours to serve
-        requests.push_back({sub.payload[0], Bytes(sub.payload.begin() + 1, sub.payload.end())});
+        requests.push_back({sub.payload[0], Bytes(sub.payload.begin() + 1, sub.payload.end()),
+                            sub.dataOffset - dataBefore});
     }
     return ok;
 }

@@ -93,10 +93,12 @@ private:
     uint8_t lineState_ = 0;
 };
 
-// A com-port command received by the server.
+// A com-port command received by the server; dataOffset tells how many data
+// bytes of the same Receive came before it.
 struct Request {
     uint8_t command;
     Bytes value;
+    size_t dataOffset = 0;
 };
 
 // The server's side: negotiation and the client's com-port commands.

@@ -59,7 +59,7 @@ bool Decoder::Step(uint8_t b, Bytes& data, std::vector<Event>& events) {
         // NOP, DM, BRK, IP, AO, AYT, EC, EL, GA carry nothing for a serial line.
         return true;
     case State::Option:
-        events.push_back(NegotiationEvent{verb_, b});
+        events.push_back(NegotiationEvent{verb_, b, data.size()});
         state_ = State::Data;
         return true;
     case State::SubOption:
@@ -84,7 +84,7 @@ bool Decoder::Step(uint8_t b, Bytes& data, std::vector<Event>& events) {
         }
         if (b != SE)
             return false;
-        events.push_back(SubnegotiationEvent{subOption_, std::move(subPayload_)});
+        events.push_back(SubnegotiationEvent{subOption_, std::move(subPayload_), data.size()});
         subPayload_.clear();
         state_ = State::Data;
         return true;

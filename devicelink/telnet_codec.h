@@ -30,14 +30,17 @@ Bytes Negotiation(uint8_t verb, uint8_t option);
 // IAC SB option payload... IAC SE, the payload escaped.
 Bytes Subnegotiation(uint8_t option, std::span<const uint8_t> payload);
 
+// Each event notes how many data bytes of the same Feed came before it.
 struct NegotiationEvent {
     uint8_t verb;
     uint8_t option;
+    size_t dataOffset = 0;
 };
 
 struct SubnegotiationEvent {
     uint8_t option;
     Bytes payload; // unescaped
+    size_t dataOffset = 0;
 };
 
 using Event = std::variant<NegotiationEvent, SubnegotiationEvent>;

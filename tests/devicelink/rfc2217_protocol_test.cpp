@@ -123,4 +123,6 @@ TEST(Rfc2217Server, PassesComPortRequestsAndData) {
     EXPECT_EQ(requests[0].value, (Bytes{0, 1, 0xC2, 0}));
     EXPECT_EQ(requests[1].command, PurgeData);
     EXPECT_EQ(requests[1].value, Bytes{kPurgeTransmit});
+    EXPECT_EQ(requests[0].dataOffset, 0u);
+    EXPECT_EQ(requests[1].dataOffset, 2u); // after the data that came before it
 }

@@ -47,6 +47,11 @@ TEST(TelnetCodec, DecodesDataCommandsAndSubnegotiationsInAnyPieces) {
         EXPECT_EQ(sub->option, 44);
         EXPECT_EQ(sub->payload, (Bytes{107, 0xFF, 0x20}));
         EXPECT_EQ(std::get<NegotiationEvent>(r.events[2]).verb, DO);
+        if (piece == 100) { // where each command stood in the data
+            EXPECT_EQ(will->dataOffset, 2u);
+            EXPECT_EQ(sub->dataOffset, 3u);
+            EXPECT_EQ(std::get<NegotiationEvent>(r.events[2]).dataOffset, 4u);
+        }
     }
 }
 
