@@ -1,5 +1,7 @@
 #include "framework/vek_nuti.h"
 
+#include "framework/module_registry.h"
+#include "framework/vek_log.h"
 #include "framework/win1252.h"
 
 #include <algorithm>
@@ -57,6 +59,16 @@ char ReadDecimalSeparator() {
     const char separator = DecimalSeparatorOf(nl_langinfo_l(RADIXCHAR, user));
     freelocale(user);
     return separator;
+}
+
+void RegisterNumberHelpersModule(ModuleRegistry& registry) {
+    registry.Register(
+        ModuleSlot::NumberHelpers,
+        [] {
+            LogLine("\xB7 VEK_NUti ...", LogBegin);
+            decimalSeparator = ReadDecimalSeparator();
+        },
+        [] { LogLine("\xB7 ... VEK_NUti", LogEnd); });
 }
 
 char UpperChar(char c) {

@@ -1,3 +1,5 @@
+#include "framework/module_registry.h"
+#include "framework/vek_log.h"
 #include "framework/vek_nuti.h"
 #include "framework/win1252.h"
 #include "tests/support/temp_dir.h"
@@ -152,4 +154,28 @@ TEST(FileExists, FilesAndFolders) {
     EXPECT_FALSE(FolderExists(file));
     EXPECT_FALSE(FolderExists((dir / "s*").string()));
     EXPECT_FALSE(FolderExists(""));
+}
+
+TEST(NumberHelpersModule, LogsItsStartAndEndAndReadsTheSeparator) {
+    testsupport::TempDir dir;
+    dir.Write("KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
+    SetLogClock([] { return DateTime{2004, 3, 12, 14, 3, 12}; });
+    SetDecimalSeparator('#');
+    {
+        ModuleRegistry registry;
+        RegisterNumberHelpersModule(registry);
+        RegisterLogModule(registry, dir / "KelvorInstall");
+        registry.StartAll();
+        EXPECT_EQ(DecimalSeparator(), ReadDecimalSeparator());
+        LogLine("inside");
+        registry.StopAll();
+    }
+    SetLogClock({});
+    StartLog(dir / "off" / "none"); // logging off again for the other tests
+    const std::string log = dir.Read("KelvorInstall.log");
+    const std::string lines = "14:03:12  \xB7 VEK_NUti ...\r\n"
+                              "14:03:12    inside\r\n"
+                              "14:03:12  \xB7 ... VEK_NUti\r\n";
+    EXPECT_NE(log.find(lines), std::string::npos) << log;
+    EXPECT_LT(log.find(lines), log.find("Protokollende"));
 }
