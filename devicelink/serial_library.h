@@ -65,7 +65,9 @@ public:
     void SetStopBits(uint16_t bits);
 
     // The open switch. Opening raises EAPDException when the port cannot be
-    // opened; the output lines then take the state last written.
+    // opened; the output lines then take the state last written. An open
+    // port wakes the pump installed when it opened: close it before that
+    // pump goes away.
     bool IsOpen() const { return open_; }
     void SetOpen(bool open);
 

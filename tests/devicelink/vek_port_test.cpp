@@ -1,9 +1,8 @@
 #include "devicelink/vek_port.h"
-#include "devicelink/virtual_null_modem.h"
 #include "framework/clock.h"
 #include "framework/vek_log.h"
 #include "framework/virtual_pump.h"
-#include "tests/support/line_script.h"
+#include "tests/support/port_bench.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,52 +12,6 @@ using namespace testsupport;
 using framework::MsOfTick;
 
 namespace {
-
-// The program's port on the near end of a cable, a scripted device on the far end.
-struct PortBench {
-    explicit PortBench(bool pacing = false, int32_t baud = 19200)
-        : scope(pump), modem(pump, pacing), port(modem.TakeEnd(VirtualNullModem::Near)),
-          device(modem.TakeEnd(VirtualNullModem::Far)), script(pump, *device) {
-        port.SetBaud(baud);
-        device->SetBaud(baud);
-        port.SetOpen(true);
-        device->SetOpen(true);
-        script.MirrorRts = true;
-    }
-
-    // The device holds its line up, as it does for the newer protocol.
-    void DeviceLineUp() {
-        script.MirrorRts = false;
-        device->SetRTS(true);
-        port.LineHandshake = false;
-    }
-
-    int Send(const Bytes& data) {
-        return port.SendBlock(data.data(), static_cast<uint16_t>(data.size()));
-    }
-    int Receive(Bytes& data, uint16_t capacity) {
-        data.assign(capacity, 0);
-        uint16_t length = capacity;
-        const int result = port.ReceiveBlock(data.data(), length);
-        announced = length;
-        data.resize(std::min(length, capacity));
-        return result;
-    }
-    size_t Waiting() { return port.Library().InCount(); }
-    // Lets the device take what is still on the way after the program returned.
-    Bytes DeviceGot() {
-        pump.ProcessMessages();
-        return script.Received;
-    }
-
-    framework::VirtualPump pump;
-    framework::ScopedPump scope;
-    VirtualNullModem modem;
-    TKelvorComPort port;
-    std::unique_ptr<NullModemEnd> device;
-    LineScript script;
-    uint16_t announced = 0;
-};
 
 Bytes Counting(size_t n) {
     Bytes bytes(n);

@@ -206,3 +206,17 @@ TEST(VirtualNullModem, RealTimeDeliveryWakesTheWaitingPump) {
     EXPECT_GE(pump.NowMs() - start, 9u);
     EXPECT_LT(pump.NowMs() - start, 1000u);
 }
+
+TEST(VirtualNullModem, AnotherComNumberReopensAnOpenPortWithItsLines) {
+    Cable cable;
+    cable.nearEnd->SetDTR(true);
+    int changes = 0;
+    cable.farEnd->OnTriggerModemStatus = [&](uint16_t) { ++changes; };
+    cable.farEnd->ArmTrigger(cable.farEnd->AddModemStatusTrigger(), kDsrChanged, true);
+    cable.nearEnd->SetComNumber(3);
+    cable.pump.ProcessMessages();
+    EXPECT_EQ(changes, 1); // DSR dropped while the port was closed
+    EXPECT_EQ(cable.nearEnd->ComNumber(), 3);
+    EXPECT_TRUE(cable.nearEnd->IsOpen());
+    EXPECT_TRUE(cable.farEnd->DSR());
+}

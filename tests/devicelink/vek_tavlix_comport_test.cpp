@@ -1,0 +1,249 @@
+#include "devicelink/copy_progress.h"
+#include "devicelink/vek_tavlix_comport.h"
+#include "framework/win1252.h"
+#include "tests/support/device_link_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace devicelink;
+using testsupport::DeviceLink;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes Command(uint16_t code) {
+    Bytes block{8, 'K', 'o', 'm', 'm', 'a', 'n', 'd', 'o'};
+    block.push_back(static_cast<uint8_t>(code));
+    block.push_back(static_cast<uint8_t>(code >> 8));
+    return block;
+}
+
+Bytes Le32(uint32_t value) {
+    return {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+            static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+}
+
+Bytes Pattern(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+std::string AsString(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Packed DOS date and time of a moment, local time.
+uint32_t DosNow(std::time_t moment) {
+    std::tm t{};
+    localtime_r(&moment, &t);
+    const uint32_t date =
+        static_cast<uint32_t>(((t.tm_year - 80) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+    return (date << 16) |
+           static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
+} // namespace
+
+TEST(TavlixPackets, InactiveLinkGives2000AndSendsNothing) {
+    DeviceLink link;
+    uint8_t buffer[11] = {};
+    uint16_t length = 11;
+    EXPECT_EQ(link.port.SendCommand(kCmdIdentify), kLinkInactive);
+    EXPECT_EQ(link.port.ReceivePacket(buffer, length), kLinkInactive);
+    link.pump.Advance(1000);
+    EXPECT_TRUE(link.Record().Blocks.empty());
+}
+
+TEST(TavlixPackets, CommandRecordBytesAndRecognition) {
+    DeviceLink link;
+    link.ConnectOld();
+    EXPECT_EQ(link.port.SendCommand(5112), 0);
+    ASSERT_EQ(link.Record().Blocks.size(), 1u);
+    EXPECT_EQ(link.Record().Blocks[0],
+              (Bytes{0x08, 'K', 'o', 'm', 'm', 'a', 'n', 'd', 'o', 0xF8, 0x13}));
+
+    struct Case {
+        Bytes block;
+        bool command;
+    };
+    Bytes shortWord = Command(5113);
+    shortWord[0] = 7;
+    Bytes longer = Command(5113);
+    longer.push_back(0);
+    for (const auto& c :
+         {Case{Command(5113), true}, Case{shortWord, false}, Case{Bytes(11, 0), false}}) {
+        uint16_t code = 0;
+        EXPECT_EQ(IsCommand(c.block.data(), static_cast<uint16_t>(c.block.size()), code),
+                  c.command);
+        if (c.command) {
+            EXPECT_EQ(code, 5113);
+        }
+    }
+    uint16_t code = 0;
+    EXPECT_FALSE(IsCommand(longer.data(), static_cast<uint16_t>(longer.size()), code));
+}
+
+TEST(TavlixPackets, SetErrorAppendsTheCodeAsUnsigned16BitExceptForCancel) {
+    DeviceLink link;
+    struct Case {
+        int code;
+        const char* text;
+    };
+    for (auto c : {Case{1002, "Fehler beim X (Fehler: 1002)"}, Case{1214, "Fehler beim X"},
+                   Case{-1, "Fehler beim X (Fehler: 65535)"},
+                   Case{kLocalFileFailure, "Fehler beim X (Fehler: 40000)"},
+                   Case{70000, "Fehler beim X (Fehler: 4464)"}}) {
+        link.port.SetError("Fehler beim X", c.code);
+        EXPECT_EQ(link.port.LastError, c.text) << c.code;
+    }
+}
+
+namespace {
+struct OldFileTest : ::testing::Test {
+    DeviceLink link;
+    testsupport::TempDir dir;
+    tCopyProgress copy;
+
+    int Send(const std::string& name, const Bytes& content, bool ask = true) {
+        link.ConnectOld();
+        copy.Port = &link.port;
+        copy.SetTotal(static_cast<int32_t>(content.size()), 0);
+        return link.port.SendFile(dir.Write(name, AsString(content)), name, ask, copy);
+    }
+};
+} // namespace
+
+TEST_F(OldFileTest, EmptyFileSendsNoDataBlock) {
+    const std::time_t before = std::time(nullptr);
+    EXPECT_EQ(Send("LEER.DAT", {}), 0);
+    const auto& record = link.Record();
+    ASSERT_EQ(record.Blocks.size(), 4u); // the device's own 5115 is not among them
+    EXPECT_EQ(record.Blocks[0], Command(5110));
+    EXPECT_EQ(AsString(record.Blocks[1]), "\x08LEER.DAT");
+    EXPECT_EQ(record.Blocks[2], Le32(0));
+    ASSERT_EQ(record.Files.size(), 1u);
+    EXPECT_TRUE(record.Files[0].Data.empty());
+    EXPECT_TRUE(record.Files[0].Confirmed);
+    EXPECT_GE(record.Files[0].DosTime, DosNow(before - 2));
+    EXPECT_EQ(copy.Result, 0);
+}
+
+TEST_F(OldFileTest, FileOfTwoBlockSizesGoesOutAsTwoFullBlocks) {
+    link.port.BlockSize = 2048;
+    const Bytes content = Pattern(4096);
+    EXPECT_EQ(Send("ZWEI.BIN", content), 0);
+    const auto& record = link.Record();
+    ASSERT_EQ(record.Blocks.size(), 6u);
+    EXPECT_EQ(record.Blocks[2], Le32(4096));
+    EXPECT_EQ(record.Blocks[4], Bytes(content.begin(), content.begin() + 2048));
+    EXPECT_EQ(record.Blocks[5], Bytes(content.begin() + 2048, content.end()));
+    EXPECT_EQ(record.Files.at(0).Data, content);
+    EXPECT_EQ(copy.OverallDone, 4096);
+    EXPECT_EQ(copy.FilePercent, 100);
+    EXPECT_FALSE(copy.ActionVisible);
+}
+
+TEST_F(OldFileTest, FileTheDeviceSkipsCountsAsDone) {
+    DeviceScenario skip;
+    skip.SkippedFiles = {0};
+    link.UseScenario(skip);
+
+    EXPECT_EQ(Send("SKIP.BIN", Pattern(300)), 0);
+    EXPECT_EQ(link.Record().Blocks.size(), 2u); // command and name only
+    EXPECT_TRUE(link.Record().Files.empty());
+    EXPECT_EQ(copy.OverallDone, 300);
+    EXPECT_EQ(copy.Result, 0);
+    EXPECT_EQ(link.port.LastError, "");
+}
+
+TEST_F(OldFileTest, SuccessWordIsTheResultTakenAsSigned) {
+    DeviceScenario failing;
+    failing.SuccessWord = -3;
+    link.UseScenario(failing);
+
+    EXPECT_EQ(Send("A.BIN", Pattern(10)), -3);
+    EXPECT_EQ(copy.Result, -1);
+    EXPECT_EQ(link.port.LastError, ""); // a success word leaves it alone
+}
+
+TEST_F(OldFileTest, InactiveLinkFailsTheFirstStep) {
+    copy.Port = &link.port;
+    const auto path = dir.Write("A.BIN", "abc");
+    EXPECT_EQ(link.port.SendFile(path, "A.BIN", true, copy), kLinkInactive);
+    EXPECT_EQ(link.port.LastError, "Fehler beim Senden des Kommandos (Fehler: 2000)");
+    EXPECT_EQ(copy.Result, -1);
+}
+
+TEST_F(OldFileTest, ChecksumFailureInADataBlock) {
+    DeviceScenario bad;
+    bad.BadChecksumAtDataBlock = 2;
+    link.UseScenario(bad);
+    link.port.BlockSize = 2048;
+
+    EXPECT_EQ(Send("B.BIN", Pattern(5000)), 1005);
+    EXPECT_EQ(link.port.LastError, "Fehler beim Senden eines Blocks (Fehler: 1005)");
+    EXPECT_EQ(copy.OverallDone, 4096); // the failed block still counts as handled
+    EXPECT_EQ(copy.Result, -1);
+}
+
+namespace {
+// Presses Cancel shortly after the first data block has started.
+struct CancellingCopy : tCopyProgress {
+    framework::VirtualPump* pump = nullptr;
+    void StartAction(const std::string& text, int32_t size) override {
+        tCopyProgress::StartAction(text, size);
+        pump->PostAt(pump->NowMs() + 50, [this] { cancelBtnClick(); });
+    }
+};
+} // namespace
+
+TEST(TavlixFile, CancelDuringADataBlock) {
+    DeviceScenario slow;
+    slow.TurnaroundMs = 200; // the checksum comes late, the click comes first
+    DeviceLink link(slow);
+    testsupport::TempDir dir;
+    link.ConnectOld();
+    CancellingCopy copy;
+    copy.pump = &link.pump;
+    copy.Port = &link.port;
+    const int result =
+        link.port.SendFile(dir.Write("C.BIN", AsString(Pattern(3000))), "C.BIN", true, copy);
+    EXPECT_EQ(result, 1214);
+    EXPECT_TRUE(link.port.Aborted);
+    EXPECT_TRUE(link.port.CancelRequest);
+    EXPECT_EQ(link.port.LastError, "Fehler beim Senden eines Blocks");
+    EXPECT_EQ(copy.Result, -1);
+    EXPECT_TRUE(link.Record().Files.at(0).Data.empty()); // the device got "BK"
+}
+
+TEST_F(OldFileTest, FileWithoutADosTimeIsAnnouncedWithTheCurrentTime) {
+    const auto path = dir.Write("ALT.DAT", "x");
+    const timespec times[2] = {{86400, 0}, {86400, 0}}; // 2 Jan 1970
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    link.ConnectOld();
+    const std::time_t before = std::time(nullptr);
+    EXPECT_EQ(link.port.SendFile(path, "ALT.DAT", true, copy), 0);
+    const std::time_t after = std::time(nullptr);
+    const uint32_t sent = link.Record().Files.at(0).DosTime;
+    EXPECT_GE(sent, DosNow(before));
+    EXPECT_LE(sent, DosNow(after));
+}
+
+TEST_F(OldFileTest, UnreadableLocalFileIsAFailureNamingTheFile) {
+    link.ConnectOld();
+    const auto missing = dir / "FEHLT.DAT";
+    EXPECT_EQ(link.port.SendFile(missing, "FEHLT.DAT", true, copy), kLocalFileFailure);
+    EXPECT_EQ(link.port.LastError, framework::Win1252("Fehler beim Öffnen der Datei \"" +
+                                                      missing.string() + "\" (Fehler: 40000)"));
+    EXPECT_EQ(copy.Result, -1);
+    EXPECT_EQ(link.port.SendFileData(dir.Path(), copy), kLocalFileFailure); // a folder
+    link.pump.Advance(1000);
+    EXPECT_TRUE(link.Record().Blocks.empty());
+}
