@@ -11,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <variant>
 
 namespace devicelink {
 
@@ -32,7 +33,8 @@ struct Rfc2217Server::Session {
     Bytes inbox;
     bool closed = false;
 
-    std::deque<uint8_t> toPort;
+    // What the client sent, in order: data for the port and com-port commands.
+    std::deque<std::variant<Bytes, Request>> pending;
     bool suspended = false;
     uint8_t modemMask = 0xFF;
     uint8_t lineMask = 0;
@@ -160,7 +162,7 @@ bool Rfc2217Server::HasWork(Session& s) {
         if (s.closed || !s.inbox.empty())
             return true;
     }
-    if (stopping_ || (!s.toPort.empty() && port_.OutFree() > 0))
+    if (stopping_ || CanAdvance(s))
         return true;
     if (!s.suspended && port_.InCount() > 0)
         return true;
@@ -187,24 +189,19 @@ bool Rfc2217Server::Step(Session& s) {
         return false; // a client that speaks nonsense is dropped
     if (!Send(s, reply))
         return false;
-    // Data and commands take effect in the order they came: a purge drops
-    // only what was sent before it.
-    size_t applied = 0;
-    for (const Request& r : requests) {
-        s.toPort.insert(s.toPort.end(), data.begin() + static_cast<std::ptrdiff_t>(applied),
-                        data.begin() + static_cast<std::ptrdiff_t>(r.dataOffset));
-        applied = r.dataOffset;
-        Apply(s, r);
+    size_t taken = 0;
+    for (Request& r : requests) {
+        AddPending(s, Bytes(data.begin() + static_cast<std::ptrdiff_t>(taken),
+                            data.begin() + static_cast<std::ptrdiff_t>(r.dataOffset)));
+        taken = r.dataOffset;
+        if (r.command == PurgeData && (r.value.empty() ? 0 : r.value[0]) & kPurgeTransmit)
+            std::erase_if(s.pending, [](const auto& item) { return item.index() == 0; });
+        s.pending.emplace_back(std::move(r));
     }
-    s.toPort.insert(s.toPort.end(), data.begin() + static_cast<std::ptrdiff_t>(applied),
-                    data.end());
+    AddPending(s, Bytes(data.begin() + static_cast<std::ptrdiff_t>(taken), data.end()));
+    while (CanAdvance(s))
+        Advance(s);
 
-    while (!s.toPort.empty() && port_.OutFree() > 0) {
-        const size_t n = std::min(port_.OutFree(), s.toPort.size());
-        const std::vector<uint8_t> chunk(s.toPort.begin(), s.toPort.begin() + n);
-        port_.Queue(chunk.data(), n);
-        s.toPort.erase(s.toPort.begin(), s.toPort.begin() + static_cast<std::ptrdiff_t>(n));
-    }
     if (const size_t n = s.suspended ? 0 : port_.InCount()) {
         std::vector<uint8_t> chunk(n);
         port_.Take(chunk.data(), n);
@@ -215,6 +212,38 @@ bool Rfc2217Server::Step(Session& s) {
     }
     Notify(s);
     return true;
+}
+
+void Rfc2217Server::AddPending(Session& s, Bytes data) {
+    if (!data.empty())
+        s.pending.emplace_back(std::move(data));
+}
+
+// Data and commands take effect in the order they came; a change of the line
+// settings waits until the data before it has left the port, so that those
+// bytes still go out at the old settings.
+bool Rfc2217Server::CanAdvance(Session& s) {
+    if (s.pending.empty())
+        return false;
+    if (s.pending.front().index() == 0)
+        return port_.OutFree() > 0;
+    const uint8_t command = std::get<Request>(s.pending.front()).command;
+    const bool setting = command >= SetBaudrate && command <= SetStopsize;
+    return !setting || port_.OutCount() == 0;
+}
+
+void Rfc2217Server::Advance(Session& s) {
+    if (auto* data = std::get_if<Bytes>(&s.pending.front())) {
+        const size_t n = std::min(port_.OutFree(), data->size());
+        port_.Queue(data->data(), n);
+        data->erase(data->begin(), data->begin() + static_cast<std::ptrdiff_t>(n));
+        if (data->empty())
+            s.pending.pop_front();
+        return;
+    }
+    const Request request = std::move(std::get<Request>(s.pending.front()));
+    s.pending.pop_front();
+    Apply(s, request);
 }
 
 void Rfc2217Server::Notify(Session& s) {
@@ -330,10 +359,8 @@ void Rfc2217Server::Apply(Session& s, const Request& r) {
     case PurgeData:
         if (value & kPurgeReceive)
             port_.FlushIn();
-        if (value & kPurgeTransmit) {
+        if (value & kPurgeTransmit)
             port_.FlushOut();
-            s.toPort.clear();
-        }
         Send(s, ByteCommand(answer, value));
         break;
     default:

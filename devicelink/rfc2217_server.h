@@ -49,6 +49,9 @@ private:
     void ReadLoop(Session& s);
     bool HasWork(Session& s);
     bool Step(Session& s);
+    void AddPending(Session& s, rfc2217::Bytes data);
+    bool CanAdvance(Session& s);
+    void Advance(Session& s);
     void Apply(Session& s, const rfc2217::Request& request);
     void Notify(Session& s);
     bool Send(Session& s, const rfc2217::Bytes& bytes);
