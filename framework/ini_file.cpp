@@ -252,7 +252,7 @@ size_t IniFile::SectionEnd(size_t start) const {
 
 size_t IniFile::FindKey(const std::string& section, const std::string& key) const {
     for (size_t start : SectionStarts(section))
-        for (size_t i = start + 1; i < SectionEnd(start); ++i)
+        for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
             if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key))
                 return i;
     return lines_.size();
@@ -294,7 +294,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
     }
     // After the section's last key, so comments leading into the next section stay there.
     size_t insertAt = starts.front() + 1;
-    for (size_t i = insertAt; i < SectionEnd(starts.front()); ++i)
+    for (size_t i = insertAt, end = SectionEnd(starts.front()); i < end; ++i)
         if (lines_[i].kind == LineKind::Key)
             insertAt = i + 1;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(line));
@@ -304,7 +304,7 @@ std::vector<size_t> IniFile::KeyLines(const std::string& section) const {
     std::vector<size_t> keyLines;
     std::unordered_set<std::string> seen;
     for (size_t start : SectionStarts(section))
-        for (size_t i = start + 1; i < SectionEnd(start); ++i)
+        for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
             if (lines_[i].kind == LineKind::Key && seen.insert(Folded(lines_[i].name)).second)
                 keyLines.push_back(i);
     return keyLines;
@@ -343,10 +343,16 @@ void IniFile::EraseSection(const std::string& section) {
 }
 
 void IniFile::DeleteKey(const std::string& section, const std::string& key) {
-    for (size_t at = FindKey(section, key); at != lines_.size(); at = FindKey(section, key)) {
-        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
-        modified_ = true;
-    }
+    std::vector<bool> doomed(lines_.size(), false);
+    for (size_t start : SectionStarts(section))
+        for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
+            doomed[i] = lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key);
+    size_t kept = 0;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (!doomed[i] && kept++ != i)
+            lines_[kept - 1] = std::move(lines_[i]);
+    modified_ = modified_ || kept != lines_.size();
+    lines_.resize(kept);
 }
 
 void IniFile::UpdateFile() {

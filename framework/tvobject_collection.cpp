@@ -16,8 +16,6 @@ tCollection::~tCollection() {
 
 void tCollection::SetModified(bool value) {
     tStreamable::SetModified(value);
-    if (value)
-        return;
     for (int i = 0; i < Count; ++i)
         if (tStreamable* item = AsStreamable(Items[i]))
             item->SetModified(false);
@@ -60,8 +58,6 @@ void tCollection::Load(tTVStream& stream) {
     const std::int16_t limit = stream.ReadInt16();
     const std::int16_t delta = stream.ReadInt16();
     FreeAll();
-    Items.clear();
-    Count = 0;
     Limit = 0;
     // Every item takes at least one byte, and the writer keeps Count <= Limit;
     // anything else is a damaged file.
@@ -71,6 +67,7 @@ void tCollection::Load(tTVStream& stream) {
     }
     Delta = delta;
     SetLimit(limit);
+    Items.assign(static_cast<std::size_t>(count), nullptr);
     Count = count;
     for (int i = 0; i < count; ++i)
         PutAt(i, ReadItem(stream));
@@ -112,13 +109,8 @@ void tCollection::WriteItem(tTVStream& stream, void* item) const {
 }
 
 void tCollection::SetLimit(int limit) {
-    limit = std::clamp(limit, static_cast<int>(Count), kMaxCollectionSize);
-    if (limit == Limit)
-        return;
-    std::vector<void*> slots(static_cast<std::size_t>(limit), nullptr);
-    std::copy_n(Items.begin(), Count, slots.begin());
-    Items.swap(slots);
-    Limit = static_cast<std::int16_t>(limit);
+    Limit =
+        static_cast<std::int16_t>(std::clamp(limit, static_cast<int>(Count), kMaxCollectionSize));
 }
 
 int tCollection::Compare(void*, void*) const {
@@ -142,9 +134,8 @@ void* tCollection::ItemAt(int index) const {
 void tCollection::DeleteAt(int index) {
     if (index < 0 || index >= Count)
         Error(-1, 0);
-    std::copy(Items.begin() + index + 1, Items.begin() + Count, Items.begin() + index);
+    Items.erase(Items.begin() + index);
     --Count;
-    Items[static_cast<std::size_t>(Count)] = nullptr;
 }
 
 void tCollection::FreeAt(int index) {
@@ -160,8 +151,7 @@ void tCollection::InsertAt(int index, void* item) {
         SetLimit(Limit + Delta);
     if (Count >= Limit)
         Error(-2, 0);
-    std::copy_backward(Items.begin() + index, Items.begin() + Count, Items.begin() + Count + 1);
-    Items[static_cast<std::size_t>(index)] = item;
+    Items.insert(Items.begin() + index, item);
     ++Count;
 }
 
@@ -172,12 +162,11 @@ void tCollection::PutAt(int index, void* item) {
 }
 
 void tCollection::FreeAll() {
-    for (int i = 0; i < Count; ++i) {
-        void* item = Items[static_cast<std::size_t>(i)];
-        Items[static_cast<std::size_t>(i)] = nullptr;
-        FreeItem(item);
-    }
+    std::vector<void*> items;
+    items.swap(Items);
     Count = 0;
+    for (void* item : items)
+        FreeItem(item);
 }
 
 tStreamable* tCollection::AsStreamable(void* item) const {

@@ -75,6 +75,8 @@ protected:
     // The item as a streamable object, or nullptr for collections of plain items.
     virtual tStreamable* AsStreamable(void* item) const;
 
+    // The Count items; Limit is the number of slots the collection may fill
+    // before it grows by Delta.
     std::vector<void*> Items;
 };
 

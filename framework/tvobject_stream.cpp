@@ -3,6 +3,7 @@
 #include "framework/tvobject_codepage.h"
 #include "framework/tvobject_registry.h"
 #include "framework/tvobject_streamable.h"
+#include "framework/vek_msg.h"
 
 #include <algorithm>
 #include <array>
@@ -52,6 +53,7 @@ std::unique_ptr<tStreamable> tTVStream::Get() {
     const StreamClassRecord* record = FindStreamClass(id, true);
     if (!record) {
         Error(StreamUnregisteredClass, ErrorInfo);
+        ShowErrorMessage("Get mit nicht registriertem Object (ID:" + std::to_string(id) + ")!");
         return nullptr;
     }
     if (getDepth_ >= kMaxObjectDepth) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <string_view>
 #include <unistd.h>
 
 namespace framework {
@@ -106,26 +105,11 @@ int LogLine(const std::string& text, int kind, bool withTime) {
     return 0;
 }
 
-int LogFormat(const std::string& format, std::initializer_list<LogArg> arguments, int kind,
+int LogFormat(std::string_view format, std::initializer_list<FormatArg> arguments, int kind,
               bool withTime) {
     if (!State().enabled)
         return 0;
-    std::string text;
-    auto next = arguments.begin();
-    for (size_t i = 0; i < format.size(); ++i) {
-        const char spec = i + 1 < format.size() ? format[i + 1] : '\0';
-        if (format[i] == '%' && spec == '%') {
-            text += '%';
-            ++i;
-        } else if (format[i] == '%' && std::string_view("SsDd").find(spec) != std::string::npos &&
-                   next != arguments.end()) {
-            text += (next++)->Text;
-            ++i;
-        } else {
-            text += format[i];
-        }
-    }
-    return LogLine(text, kind, withTime);
+    return LogLine(Format(format, arguments), kind, withTime);
 }
 
 bool LogEnabled() {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "framework/date_time.h"
+#include "framework/vek_format.h"
 
-#include <concepts>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace framework {
 
@@ -20,18 +21,9 @@ enum LogKind : int { LogPlain = 0, LogBegin = 1, LogEnd = 2 };
 // Raises on a failed write.
 int LogLine(const std::string& text, int kind = LogPlain, bool withTime = true);
 
-// One argument of LogFormat, held as its text.
-struct LogArg {
-    LogArg(std::string value) : Text(std::move(value)) {}
-    LogArg(const char* value) : Text(value) {}
-    template <std::integral T> LogArg(T value) : Text(std::to_string(value)) {}
-
-    std::string Text;
-};
-
-// LogLine of the format with each "%S" or "%D" (either case) replaced by the
-// next argument and "%%" by "%"; formats only when logging is on.
-int LogFormat(const std::string& format, std::initializer_list<LogArg> arguments,
+// LogLine of the format filled with the arguments by the framework's Format;
+// formats only when logging is on.
+int LogFormat(std::string_view format, std::initializer_list<FormatArg> arguments,
               int kind = LogPlain, bool withTime = true);
 
 bool LogEnabled();

@@ -144,6 +144,21 @@ TEST(IniFile, LongValuesReadUpTo2047Characters) {
               Bytes({"[S]", "Lang=" + longValue, "Kurz=k", longValue}));
 }
 
+TEST(IniFile, ManyLinesStayQuick) {
+    TempDir dir;
+    std::string bytes = "[S]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\nDoppelt=x\r\n";
+    IniFile ini(dir.Write("a.ini", bytes));
+    EXPECT_EQ(ini.ReadSection("S").size(), 20001u);
+    EXPECT_EQ(ini.ReadSectionValues("s").back(), "K19999=19999");
+    EXPECT_EQ(ini.ReadInteger("S", "k19999", 0), 19999);
+    ini.DeleteKey("S", "Doppelt");
+    ini.WriteString("S", "Neu", "1");
+    EXPECT_EQ(ini.ReadSection("S").size(), 20001u);
+    EXPECT_EQ(ini.ReadSection("S").back(), "Neu");
+}
+
 TEST(IniFile, BadInputReadsByTheRulesAndSurvivesRewrite) {
     struct Case {
         const char* name;

@@ -62,7 +62,7 @@ TEST_F(LogTest, SwitchOffTouchesNoFile) {
             dir.Write("KELVOR.ini", ini);
         StartLog(program);
         EXPECT_EQ(LogLine("text", LogBegin), 0);
-        EXPECT_EQ(LogFormat("%S", {"x"}), 0);
+        EXPECT_EQ(LogFormat("%S %D", {"x"}), 0); // not formatted, so no complaint
         EndLog();
         EXPECT_FALSE(LogEnabled()) << ini;
         EXPECT_FALSE(std::filesystem::exists(dir / "KelvorInstall.log")) << ini;
@@ -127,12 +127,12 @@ TEST_F(LogTest, DeletedFileIsCreatedAgainWithoutHeader) {
     EXPECT_EQ(Log(), "14:03:12  again\r\n");
 }
 
-TEST_F(LogTest, FormatFillsArgumentsInOrder) {
+TEST_F(LogTest, FormatFillsArguments) {
     SwitchOn();
     StartLog(program);
     std::filesystem::remove(dir / "KelvorInstall.log");
-    LogFormat("CreateFile(%S) COM%D 100%% %s", {"\\\\.\\COM3", 3}, LogPlain, false);
-    EXPECT_EQ(Log(), "  CreateFile(\\\\.\\COM3) COM3 100% %s\r\n");
+    LogFormat("CreateFile(%S) COM%D 100%%", {"\\\\.\\COM3", 3}, LogPlain, false);
+    EXPECT_EQ(Log(), "  CreateFile(\\\\.\\COM3) COM3 100%\r\n");
 }
 
 TEST_F(LogTest, FailingWriteRaisesWithTheFileName) {

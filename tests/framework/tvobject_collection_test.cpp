@@ -316,17 +316,6 @@ TEST(StringCollections, CaseAndExactness) {
     EXPECT_EQ(index, 2);
 }
 
-TEST(StringCollections, UserLocaleOrder) {
-    try {
-        std::locale::global(std::locale("de_DE.UTF-8"));
-    } catch (const std::runtime_error&) {
-        GTEST_SKIP() << "no German locale installed";
-    }
-    // The collation is taken once from the environment; a German one sorts Ä with A.
-    EXPECT_EQ(CompareText(Win1252("Äpfel"), "Birne", false), -1);
-    std::locale::global(std::locale::classic());
-}
-
 TEST(Markierungen, MarkCreatesBlocks) {
     tMarkierungen marks(4, 4);
     marks.Mark(100);

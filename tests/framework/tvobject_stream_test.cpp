@@ -3,6 +3,7 @@
 #include "framework/tvobject_registry.h"
 #include "framework/tvobject_stream_item.h"
 #include "framework/win1252.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/stream_classes.h"
 #include "tests/support/temp_dir.h"
 
@@ -103,7 +104,8 @@ TEST(ObjectStream, CloneIsADeepCopyWithoutConversion) {
     EXPECT_EQ(clone->Value, 7);
 }
 
-TEST(ObjectStream, UnregisteredClassStopsTheStream) {
+TEST(ObjectStream, UnregisteredClassStopsTheStreamWithOneMessage) {
+    testsupport::ScriptedDialogs dialogs;
     tTVMemoryStream stream(0);
     Fill(stream, std::string("\x39\x30\x00\x00", 4));
     stream.ErrorInfo = 9;
@@ -112,6 +114,9 @@ TEST(ObjectStream, UnregisteredClassStopsTheStream) {
     EXPECT_EQ(stream.ErrorInfo, 9);
     EXPECT_EQ(stream.Get(), nullptr);
     EXPECT_EQ(stream.Position(), 2);
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    EXPECT_EQ(dialogs.LastMessage().Kind, MessageKind::Error);
+    EXPECT_EQ(dialogs.LastMessage().Text, "Get mit nicht registriertem Object (ID:12345)!");
 }
 
 TEST(ObjectStream, ClassWithoutIDCannotBeWritten) {
