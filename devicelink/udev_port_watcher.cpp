@@ -29,15 +29,20 @@ public:
     }
 
     bool Start(std::function<void()> changed) override {
+        try {
+            pump_ = &framework::Pump(); // events go to the pump of the thread that watches
+        } catch (const std::exception&) {
+            return false;
+        }
         udev_ = udev_new();
         if (!udev_)
             return false;
         monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-        if (!monitor_ || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) < 0 ||
+        if (!monitor_ ||
+            udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) < 0 ||
             udev_monitor_enable_receiving(monitor_) < 0)
             return false;
         stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        pump_ = &framework::Pump();
         thread_ = std::thread([this, changed = std::move(changed)] { Run(changed); });
         return true;
     }

@@ -21,7 +21,9 @@ namespace {
 
 constexpr char kSection[] = "Schnittstellen";
 
-std::string ComName(int32_t number) { return "COM" + std::to_string(number); }
+std::string ComName(int32_t number) {
+    return "COM" + std::to_string(number);
+}
 
 [[noreturn]] void MissingEnumerator(const char* routine) {
     throw framework::EDevException(
@@ -29,8 +31,7 @@ std::string ComName(int32_t number) { return "COM" + std::to_string(number); }
 }
 
 [[noreturn]] void MissingBox(const char* routine) {
-    throw framework::EDevException(framework::Win1252("Ungültige Aufklapplisteninstanz."),
-                                   routine);
+    throw framework::EDevException(framework::Win1252("Ungültige Aufklapplisteninstanz."), routine);
 }
 
 } // namespace
@@ -67,8 +68,7 @@ void RegisterSerialPortSettingsModule(framework::ModuleRegistry& registry,
         [] {
             framework::LogLine("\xB7 VEK_ComPortEnumerator (finalization) ...",
                                framework::LogBegin);
-            framework::LogLine("\xB7 ... VEK_ComPortEnumerator (finalization)",
-                               framework::LogEnd);
+            framework::LogLine("\xB7 ... VEK_ComPortEnumerator (finalization)", framework::LogEnd);
         });
 }
 

@@ -56,8 +56,8 @@ struct EnumeratorSources {
     const tSerialPortSettings* Settings = nullptr; // the program's when none
     std::unique_ptr<SerialPortList> List;          // none: the list is not available
     PortOpener Opener;
-    PortTable* Table = nullptr;                    // the program's when none
-    std::unique_ptr<PortWatcher> Watcher;          // none: arrivals are not watched
+    PortTable* Table = nullptr;           // the program's when none
+    std::unique_ptr<PortWatcher> Watcher; // none: arrivals are not watched
     static EnumeratorSources System();
 };
 
@@ -90,8 +90,7 @@ public:
 private:
     void Add(int32_t number, std::string name);
     void Probe(const tIntegerRange& exclusions);
-    void EnumerateDeviceInterfaces(const tIntegerRange& exclusions, bool& failed,
-                                   bool& incomplete);
+    void EnumerateDeviceInterfaces(const tIntegerRange& exclusions, bool& failed, bool& incomplete);
     void AddTableEntries(const tIntegerRange& exclusions);
 
     const tSerialPortSettings* settings_;
