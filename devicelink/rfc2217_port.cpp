@@ -3,6 +3,7 @@
 #include "framework/message_pump.h"
 #include "framework/win1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -117,6 +118,8 @@ void Rfc2217Port::Negotiate() {
         if (!protocol_.Receive(std::span(buffer, static_cast<size_t>(got)), data, reply))
             ThrowOpenFailure("Der Server " + DisplayName() +
                              framework::Win1252(" sendet ungültige Telnet-Steuerdaten."));
+        // A banner longer than the buffer is cut: nobody reads it before the open.
+        data.resize(std::min(data.size(), kInSize - in_.size()));
         in_.insert(in_.end(), data.begin(), data.end());
         if (!SendAll(fd_, reply.data(), reply.size(), kConnectTimeoutMs))
             ThrowOpenFailure("Die Verbindung zu " + DisplayName() + " ist unterbrochen.");

@@ -124,8 +124,8 @@ int TermiosPort::OpenDevice() {
 
 void TermiosPort::OpenPort() {
     fd_ = OpenDevice();
-    SetUpModemLines();
     try {
+        SetUpModemLines();
         ApplySettings();
     } catch (...) {
         close(fd_);

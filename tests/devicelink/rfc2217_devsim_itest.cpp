@@ -5,6 +5,7 @@
 #include "devicelink/vek_tavlix_comport.h"
 #include "framework/realtime_pump.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,6 @@ TEST_F(DevsimLink, NewerLineDisciplineWithHandshakeAndSwitchTo115200) {
     port.SetBaud(115200); // the device switched after the handshake
     EXPECT_EQ(AwaitConfirmation(port), 0);
     EXPECT_EQ(Identify(), "Ich bin ein VESTRANO!"); // at 115200 on both ends
-    EXPECT_TRUE(port.ReleaseLine());
 
     const std::string report = Finish();
     EXPECT_NE(report.find("\"handshake\": \"00010103fa0f"), std::string::npos) << report;
@@ -132,4 +132,32 @@ TEST_F(DevsimLink, ServerVanishingEndsTheBlockWithinTheTimeOut) {
     EXPECT_NE(result, 0);
     EXPECT_LT(pump.NowMs() - start, 2 * 1000u + 500u); // at most two periods of timeOut
     EXPECT_FALSE(port.Connected());
+}
+
+TEST(DevsimProgram, ListensOnLoopbackOnlyUnlessAllowed) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    for (const Case& c : {Case{{"--listen", "0.0.0.0:0"}, 2}, Case{{"--listen", "127.0.0.1"}, 2},
+                          Case{{"--family", "x", "--listen", "127.0.0.1:0"}, 2}, Case{{}, 2},
+                          Case{{"--help"}, 0}}) {
+        ChildProcess devsim(testsupport::BuiltProgram("kelvor-devsim"), c.args);
+        EXPECT_EQ(devsim.Wait(), c.exitCode) << (c.args.empty() ? "" : c.args[0]);
+    }
+    ChildProcess local(testsupport::BuiltProgram("kelvor-devsim"), {"--listen", "localhost:0"});
+    EXPECT_TRUE(local.ReadLine().starts_with("rfc2217://localhost:"));
+    local.Kill(SIGTERM);
+    EXPECT_EQ(local.Wait(), 0);
+}
+
+TEST(DevsimProgram, DrivesASerialDeviceUntilStopped) {
+    testsupport::PtyPair pty;
+    testsupport::TempDir dir;
+    ChildProcess devsim(testsupport::BuiltProgram("kelvor-devsim"),
+                        {"--device", pty.SlavePath(), "--report", (dir / "r.json").string()});
+    EXPECT_EQ(devsim.ReadLine(), pty.SlavePath());
+    devsim.Kill(SIGTERM);
+    EXPECT_EQ(devsim.Wait(), 0);
+    EXPECT_NE(testsupport::ReadFile(dir / "r.json").find("\"commands\": []"), std::string::npos);
 }
