@@ -333,12 +333,16 @@ struct DeviceSimulator::Impl {
         const bool replied = co_await SendBlock(reply);
         if (!replied || scenario.AnswerIdent != Le16(request.data()))
             co_return;
-        std::optional<Bytes> ok = co_await ReceiveBlock(kBlockTimeoutMs);
+        const bool switchRate = scenario.AnswerVersion >= 0x302;
+        std::optional<Bytes> ok = co_await ReceiveBlock(
+            kBlockTimeoutMs, switchRate ? BlockKind::BeforeRateSwitch : BlockKind::Message);
         if (!ok)
             co_return;
         extended = scenario.AnswerVersion >= 0x301;
-        if (scenario.AnswerVersion >= 0x302) {
+        if (switchRate) {
             line.SetBaud(115200);
+            line.FlushIn(); // whatever came garbled before the switch
+            line.TakeLineError();
             co_await Confirm();
         }
     }
@@ -351,7 +355,8 @@ struct DeviceSimulator::Impl {
 
     // Busy commands for the scenario's time, then the decision.
     Task<bool> Decide() {
-        const uint64_t busyUntil = now + static_cast<uint64_t>(scenario.BusySeconds) * 1000;
+        const uint64_t busyUntil =
+            now + static_cast<uint64_t>(std::max(scenario.BusySeconds, 0)) * 1000;
         while (now < busyUntil) {
             co_await SendBlock(CommandBlock(kBusy));
             co_await Delay(std::min(kBusyIntervalMs, busyUntil - std::min(busyUntil, now)));
@@ -454,7 +459,7 @@ struct DeviceSimulator::Impl {
     // Data blocks until the file's size is reached; false when the PC broke off.
     Task<bool> ReceiveData(ReceivedFile& file) {
         while (static_cast<int64_t>(file.Data.size()) < file.Size) {
-            std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs, true);
+            std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs, BlockKind::Data);
             if (!block)
                 co_return false;
             if (CommandOf(*block)) {
@@ -497,7 +502,16 @@ struct DeviceSimulator::Impl {
     }
 
     // Receives one block; the data when the PC acknowledged it with "OK".
-    Task<std::optional<Bytes>> ReceiveBlock(uint64_t firstTimeoutMs, bool dataBlock = false) {
+    enum class BlockKind {
+        Message,
+        Data,
+        // The PC switches its rate right after answering this block, so its
+        // acknowledgement may arrive garbled: any answer counts.
+        BeforeRateSwitch,
+    };
+
+    Task<std::optional<Bytes>> ReceiveBlock(uint64_t firstTimeoutMs,
+                                            BlockKind kind = BlockKind::Message) {
         co_await StaySilentIfDue();
         uint8_t lengthBytes[2];
         if (!co_await Take(lengthBytes, 2, firstTimeoutMs))
@@ -514,16 +528,17 @@ struct DeviceSimulator::Impl {
         }
         for (uint8_t byte : data)
             checksum += byte;
-        if (dataBlock && ++dataBlocks == scenario.BadChecksumAtDataBlock)
+        if (kind == BlockKind::Data && ++dataBlocks == scenario.BadChecksumAtDataBlock)
             ++checksum;
         if (scenario.TurnaroundMs)
             co_await Delay(scenario.TurnaroundMs);
         const Bytes checksumBytes = Le(checksum, 4);
         co_await Queue(checksumBytes);
-        uint8_t ack[2];
+        uint8_t ack[2] = {};
         const bool acknowledged = co_await Take(ack, 2, kBlockTimeoutMs);
         ++blocksDone;
-        if (!acknowledged || ack[0] != 'O' || ack[1] != 'K')
+        const bool ok = ack[0] == 'O' && ack[1] == 'K';
+        if (!acknowledged || (!ok && kind != BlockKind::BeforeRateSwitch))
             co_return std::nullopt;
         record.Blocks.push_back(data);
         co_return data;
@@ -593,27 +608,38 @@ const DeviceRecord& DeviceSimulator::Record() const {
     return impl_->record;
 }
 
-DeviceSimulatorThread::DeviceSimulatorThread(DeviceSimulator& device, framework::MessagePump& pump)
-    : device_(device), pump_(pump), thread_([this] { Run(); }) {}
+DeviceSimulatorThread::DeviceSimulatorThread(SerialLibrary& line, DeviceScenario scenario)
+    : line_(line) {
+    framework::ScopedPump own(pump_);
+    line_.SetOpen(false); // reopened under the own pump
+    device_ = std::make_unique<DeviceSimulator>(line_, std::move(scenario));
+    thread_ = std::thread([this] { Run(); });
+}
 
 DeviceSimulatorThread::~DeviceSimulatorThread() {
+    Stop();
+    line_.SetOpen(false);
+}
+
+void DeviceSimulatorThread::Stop() {
+    if (!thread_.joinable())
+        return;
     stop_ = true;
     pump_.Wake();
     thread_.join();
 }
 
 void DeviceSimulatorThread::Run() {
-    // Waits without dispatching: the pump's events belong to its own thread.
     constexpr uint64_t kLongestSleepMs = 60000;
     while (!stop_) {
-        device_.Step(pump_.NowMs());
-        const uint64_t now = pump_.NowMs();
+        device_->Step(pump_.NowMs());
         const uint64_t deadline =
-            std::min(device_.NextDueMs().value_or(kNever), now + kLongestSleepMs);
+            std::min(device_->NextDueMs().value_or(kNever), pump_.NowMs() + kLongestSleepMs);
+        // Sleeps until the line changes or the device has something due.
         pump_.WaitUntil(
             [&] {
-                return stop_ || device_.Step(pump_.NowMs()) ||
-                       device_.NextDueMs().value_or(kNever) < deadline;
+                return stop_ || device_->Step(pump_.NowMs()) ||
+                       device_->NextDueMs().value_or(kNever) < deadline;
             },
             deadline, false);
     }

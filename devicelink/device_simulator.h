@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/serial_library.h"
+#include "framework/realtime_pump.h"
 #include "framework/virtual_pump.h"
 
 #include <atomic>
@@ -21,7 +22,9 @@ enum class DeviceFamily {
     Vestrano,  // PERIBLOCK from 2002 and VESTRANO
 };
 
-// How the simulated device behaves.
+// How the simulated device behaves. Blocks, data blocks and confirmations
+// are counted over the device's whole life, across sessions; files per
+// installation.
 struct DeviceScenario {
     DeviceFamily Family = DeviceFamily::Vestrano;
     // The identifier and protocol version of its handshake reply.
@@ -45,7 +48,7 @@ struct DeviceScenario {
     int SilentAfterBlocks = -1;
     // Keeps its DTR low, so that the PC reads DSR low.
     bool DsrOff = false;
-    // Delay before each own line change and each block the device sends.
+    // Delay before each own line change, each checksum and each block the device sends.
     uint64_t TurnaroundMs = 0;
 };
 
@@ -77,7 +80,7 @@ struct DeviceRecord {
 // block exchange, identification, handshake record, both installation
 // sequences. It reacts to the line through the serial seam, so any end
 // serves (a virtual null-modem, an RFC 2217 server's port). Step() runs it
-// cooperatively: as a peer of a VirtualPump, or from DeviceSimulatorThread.
+// cooperatively: as a peer of a VirtualPump, or inside DeviceSimulatorThread.
 class DeviceSimulator : public framework::SimulatedPeer {
 public:
     // Opens the line if needed; DTR goes high unless the scenario says DsrOff.
@@ -98,20 +101,28 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs a device on a thread of its own against a pump of real time: it steps
-// whenever the pump is woken (the line changed) or the device has something due.
+// A device on a thread of its own against real time, for the demo and the
+// device server. It keeps a pump of its own and opens the line under it, so
+// that every change of the line wakes this thread and no other pump is
+// touched from it.
 class DeviceSimulatorThread {
 public:
-    DeviceSimulatorThread(DeviceSimulator& device, framework::MessagePump& pump);
-    ~DeviceSimulatorThread(); // stops and joins
+    DeviceSimulatorThread(SerialLibrary& line, DeviceScenario scenario = {});
+    // Stops the device and closes its line.
+    ~DeviceSimulatorThread();
     DeviceSimulatorThread(const DeviceSimulatorThread&) = delete;
     DeviceSimulatorThread& operator=(const DeviceSimulatorThread&) = delete;
+
+    // Stops the thread; the device no longer answers, its record may be read.
+    void Stop();
+    const DeviceRecord& Record() const { return device_->Record(); }
 
 private:
     void Run();
 
-    DeviceSimulator& device_;
-    framework::MessagePump& pump_;
+    SerialLibrary& line_;
+    framework::RealTimePump pump_;
+    std::unique_ptr<DeviceSimulator> device_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

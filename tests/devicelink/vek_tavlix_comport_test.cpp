@@ -121,17 +121,30 @@ struct OldFileTest : ::testing::Test {
 } // namespace
 
 TEST_F(OldFileTest, EmptyFileSendsNoDataBlock) {
-    const std::time_t before = std::time(nullptr);
-    EXPECT_EQ(Send("LEER.DAT", {}), 0);
+    link.ConnectOld();
+    const auto path = dir.Write("LEER.DAT", "");
+    std::tm written{};
+    written.tm_year = 2024 - 1900;
+    written.tm_mon = 4;
+    written.tm_mday = 17;
+    written.tm_hour = 13;
+    written.tm_min = 45;
+    written.tm_sec = 30;
+    written.tm_isdst = -1;
+    const timespec times[2] = {{mktime(&written), 0}, {mktime(&written), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(link.port.SendFile(path, "LEER.DAT", true, copy), 0);
     const auto& record = link.Record();
     ASSERT_EQ(record.Blocks.size(), 4u); // the device's own 5115 is not among them
     EXPECT_EQ(record.Blocks[0], Command(5110));
     EXPECT_EQ(AsString(record.Blocks[1]), "\x08LEER.DAT");
     EXPECT_EQ(record.Blocks[2], Le32(0));
+    // 2024-05-17 13:45:30 as DOS date 0x58B1 and time 0x6DAF, time first.
+    EXPECT_EQ(record.Blocks[3], (Bytes{0xAF, 0x6D, 0xB1, 0x58}));
     ASSERT_EQ(record.Files.size(), 1u);
     EXPECT_TRUE(record.Files[0].Data.empty());
-    EXPECT_TRUE(record.Files[0].Confirmed);
-    EXPECT_GE(record.Files[0].DosTime, DosNow(before - 2));
+    EXPECT_TRUE(record.Files[0].Confirmed); // the success word came
     EXPECT_EQ(copy.Result, 0);
 }
 
@@ -191,6 +204,10 @@ TEST_F(OldFileTest, ChecksumFailureInADataBlock) {
     EXPECT_EQ(link.port.LastError, "Fehler beim Senden eines Blocks (Fehler: 1005)");
     EXPECT_EQ(copy.OverallDone, 4096); // the failed block still counts as handled
     EXPECT_EQ(copy.Result, -1);
+    // The device dropped the file and still takes the end of the installation.
+    EXPECT_EQ(link.port.SendCommand(kCmdInstallationComplete), 0);
+    EXPECT_EQ(link.Record().Commands, (std::vector<uint16_t>{5110, 5114}));
+    EXPECT_FALSE(link.Record().Files.at(0).Confirmed);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/device_simulator.h"
+#include "devicelink/vek_handshake.h"
 #include "devicelink/vek_tavlix_comport.h"
 #include "devicelink/virtual_null_modem.h"
 #include "framework/virtual_pump.h"
@@ -35,6 +36,23 @@ struct DeviceLink {
     void ConnectOld() {
         port.LineHandshake = true;
         port.SetActive(true);
+    }
+
+    // The line as the new protocol uses it: raised once, the handshake
+    // offering the version, at 115200 baud from 0x302 on, as the connection
+    // dialog does it. Returns the first failure or 0.
+    int ConnectNew(uint16_t version = 0x301) {
+        port.LineHandshake = false;
+        port.SetActive(true);
+        if (!port.RequestLine())
+            return devicelink::kNotReady;
+        uint16_t ident = 256;
+        const int code = devicelink::HandshakeExchange(port, ident, version);
+        if (code != 0 || version < 0x302)
+            return code;
+        port.SetBaud(115200);
+        pump.PauseTicks(1);
+        return devicelink::AwaitConfirmation(port);
     }
 
     const devicelink::DeviceRecord& Record() const { return device->Record(); }
