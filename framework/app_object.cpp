@@ -1,0 +1,7 @@
+#include "framework/app_object.h"
+
+namespace framework {
+
+tKelvorApp* AppObject = nullptr;
+
+} // namespace framework

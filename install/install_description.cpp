@@ -1,0 +1,129 @@
+#include "install/install_description.h"
+
+#include "framework/language_text_hook.h"
+#include "framework/tvobject_codepage.h"
+#include "framework/vek_msg.h"
+#include "framework/win1252.h"
+#include "install/dos_time.h"
+
+#include <fstream>
+
+namespace install {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kLfCr = "\n\r";
+
+std::string Text(int number) {
+    return framework::LanguageText(number);
+}
+
+void InfoMessage(const std::string& text) {
+    framework::MessageDlg(text, framework::MessageKind::Information, framework::mbOK, 0);
+}
+
+// Only the first line matters; it holds at most 255 characters, so no more is read.
+bool ReadFirstLine(const fs::path& file, std::string& line) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::string head(kMaxInstallMenLine + 1, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    if (in.bad())
+        return false;
+    head.resize(static_cast<size_t>(in.gcount()));
+    line = FirstInstallMenLine(head);
+    return true;
+}
+
+// Windows finds the main file whatever the case of its name in INSTALL.MEN.
+const DirectoryEntry* FindEntry(const std::vector<DirectoryEntry>& entries,
+                                const std::string& win1252Name) {
+    const std::string wanted = SearchKey(framework::Utf8(win1252Name));
+    for (const DirectoryEntry& entry : entries)
+        if (SearchKey(entry.fileName) == wanted)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
+std::string ReadErrorMessage() {
+    return Text(700) + " " + kLfCr + Text(701);
+}
+
+std::string InvalidFileMessage() {
+    return Text(702) + " " + kDescriptionFileName + kLfCr + Text(703) + kLfCr + Text(704);
+}
+
+std::string ReadFileList(const fs::path& folder, InstallDescription& description) {
+    FileInventory inventory = BuildFileInventory(folder, SearchFolder(folder));
+    description.files = std::move(inventory.files);
+    description.totals = inventory.totals;
+    return inventory.problem;
+}
+
+bool ReadInstallMen(const fs::path& folder, InstallDescription& description) {
+    std::string line;
+    if (!ReadFirstLine(folder / kDescriptionFileName, line)) {
+        InfoMessage(ReadErrorMessage());
+        ClearInstallInfo(description);
+        return false;
+    }
+    const InstallMenLine parsed = ParseInstallMenLine(line);
+    description.info = parsed.info;
+    description.targetOld = parsed.targetOld;
+    description.targetNew = parsed.targetNew;
+
+    const std::vector<DirectoryEntry> entries = SearchFolder(folder);
+    const DirectoryEntry* mainFile = FindEntry(entries, parsed.info.mainFileName);
+    const bool plausible = mainFile && !parsed.info.description.empty() &&
+                           !parsed.info.directory.empty() && !parsed.info.mainFileName.empty();
+    if (!plausible) {
+        InfoMessage(InvalidFileMessage());
+        ClearInstallInfo(description);
+        return false;
+    }
+    FileInventory inventory = BuildFileInventory(folder, entries);
+    if (!inventory.problem.empty()) {
+        InfoMessage(inventory.problem);
+        ClearInstallInfo(description);
+        return false;
+    }
+    description.files = std::move(inventory.files);
+    description.totals = inventory.totals;
+    description.fileDate = PackDosTime(mainFile->modified);
+    return true;
+}
+
+InstallInfoTexts ShowInstallInfo(const InstallDescription& description) {
+    InstallInfoTexts texts;
+    std::string shown = description.info.description;
+    for (char& c : shown)
+        c = static_cast<char>(framework::StreamToWindows(static_cast<unsigned char>(c)));
+    texts.LabBeschr = shown;
+    texts.LabBeschrHint = shown;
+    texts.LabVerz = description.info.directory;
+    texts.LabVerzHint = Text(699) + " " + description.info.directory;
+    texts.LabName = description.info.mainFileName;
+    texts.LabFileDate = FormatDosTime(description.fileDate);
+    texts.LabAnz = std::to_string(description.totals.fileCount);
+    texts.LabSize = std::to_string(description.totals.totalBytes) + " Bytes";
+    if (description.targetNew)
+        texts.LabZiel = "- PERIBLOCK ab 2002\r\n- VESTRANO";
+    else if (description.targetOld)
+        texts.LabZiel = "- PERIBLOCK bis 2001";
+    return texts;
+}
+
+InstallInfoTexts ClearInstallInfo(InstallDescription& description) {
+    description.info = {};
+    description.totals = {};
+    description.files.clear();
+    InstallInfoTexts texts;
+    texts.LabBeschr = Text(697);
+    texts.LabBeschrHint = Text(698);
+    return texts;
+}
+
+} // namespace install

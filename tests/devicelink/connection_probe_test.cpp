@@ -1,0 +1,119 @@
+#include "devicelink/connection_probe.h"
+
+#include "framework/win1252.h"
+#include "tests/support/device_link_fixture.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+using namespace devicelink;
+
+namespace {
+
+DeviceScenario Device(DeviceFamily family, uint16_t version = 0x301) {
+    DeviceScenario scenario;
+    scenario.Family = family;
+    scenario.AnswerVersion = version;
+    return scenario;
+}
+
+} // namespace
+
+TEST(ConnectionProbe, AcceptedDevicesEstablishTheLink) {
+    struct Case {
+        DeviceFamily family;
+        bool newProtocol;
+        uint32_t families;
+        const char* status;
+    };
+    for (const Case& c :
+         {Case{DeviceFamily::Periblock, false, kFamilyOld,
+               "Verbindung mit PERIBLOCK\r(Geräteversion bis 2002) !"},
+          Case{DeviceFamily::Vestrano, true, kFamilyNew,
+               "Verbindung mit\rPERIBLOCK (Geräteversion ab 2002), bzw.\rVESTRANO !"},
+          Case{DeviceFamily::Periblock, true, kFamilyOld | kFamilyNew, "Verbindung aufgebaut!"},
+          Case{DeviceFamily::Vestrano, false, kFamilyOld | kFamilyNew, "Verbindung aufgebaut!"}}) {
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::DeviceLink link(Device(c.family), c.newProtocol ? 57600 : 19200);
+        tConnectionProbe probe(link.port);
+        probe.NewProtocol = c.newProtocol;
+        probe.AcceptedFamilies = c.families;
+        EXPECT_TRUE(probe.Probe());
+        EXPECT_TRUE(probe.LinkEstablished);
+        EXPECT_FALSE(probe.Abandoned);
+        EXPECT_EQ(probe.StatusText, framework::Win1252(c.status));
+        EXPECT_TRUE(link.port.Active());
+        EXPECT_EQ(link.port.ExtendedProtocol, c.newProtocol);
+        EXPECT_EQ(link.port.LineHandshake, !c.newProtocol);
+        EXPECT_EQ(link.Record().Commands, std::vector<uint16_t>{kCmdIdentify});
+    }
+}
+
+TEST(ConnectionProbe, NewOnlySwitchesBothSidesTo115200) {
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::DeviceLink link(Device(DeviceFamily::Vestrano, 0x302), 57600);
+    tConnectionProbe probe(link.port);
+    probe.AcceptedFamilies = kFamilyNew;
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_EQ(link.port.Baud(), 115200);
+    EXPECT_EQ(link.port.DeviceVersion, 0x302);
+    EXPECT_EQ(link.port.DeviceIdent, 256);
+    EXPECT_EQ(link.Record().Baud, 115200);
+}
+
+TEST(ConnectionProbe, RefusedConfirmationRestoresTheBaudRateAndAsks) {
+    testsupport::ScriptedDialogs dialogs;
+    DeviceScenario scenario = Device(DeviceFamily::Vestrano, 0x302);
+    scenario.NoConfirmations = {0};
+    testsupport::DeviceLink link(scenario, 57600);
+    tConnectionProbe probe(link.port);
+    probe.AcceptedFamilies = kFamilyNew;
+    dialogs.Answer(framework::mrNo);
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_TRUE(probe.Abandoned);
+    EXPECT_FALSE(probe.LinkEstablished);
+    EXPECT_EQ(link.port.Baud(), 57600);
+    EXPECT_FALSE(link.port.Active());
+    EXPECT_EQ(dialogs.LastMessage().Text,
+              "Fehler (  20) beim Verbindungsaufbau!\rNochmal probieren?");
+    EXPECT_EQ(link.port.DeviceVersion, 0x302);
+}
+
+TEST(ConnectionProbe, WrongDeviceIsAskedAboutAndCanBeTriedAgain) {
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::DeviceLink link(Device(DeviceFamily::Periblock), 57600);
+    tConnectionProbe probe(link.port);
+    probe.AcceptedFamilies = kFamilyNew;
+    dialogs.Answer(framework::mrYes).Answer(framework::mrNo);
+    EXPECT_FALSE(probe.Probe()); // "try again": the dialog stays
+    EXPECT_FALSE(probe.Abandoned);
+    EXPECT_FALSE(link.port.Active());
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_TRUE(probe.Abandoned);
+    EXPECT_EQ(dialogs.LastMessage().Text, WrongDeviceQuestion(kFamilyNew));
+    EXPECT_EQ(dialogs.Messages().size(), 2u);
+}
+
+TEST(ConnectionProbe, NoAcceptedFamilyEndsWithoutAQuestion) {
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::DeviceLink link(Device(DeviceFamily::Vestrano), 57600);
+    tConnectionProbe probe(link.port);
+    probe.AcceptedFamilies = 4;
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_TRUE(probe.Abandoned);
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+TEST(ConnectionProbe, FailureQuestionRightAlignsTheCode) {
+    EXPECT_EQ(ProbeFailureQuestion(6), "Fehler (   6) beim Verbindungsaufbau!\rNochmal probieren?");
+    EXPECT_EQ(ProbeFailureQuestion(1006),
+              "Fehler (1006) beim Verbindungsaufbau!\rNochmal probieren?");
+}
+
+TEST(ConnectionProbe, LineStateText) {
+    testsupport::DeviceLink link(Device(DeviceFamily::Vestrano));
+    tConnectionProbe probe(link.port);
+    EXPECT_EQ(probe.ShowLineState(), "Verbindung wird aufgebaut...");
+    link.deviceEnd->SetDTR(false);
+    EXPECT_EQ(probe.ShowLineState(), framework::Win1252("Kein Anschluß"));
+}
