@@ -10,25 +10,35 @@ SimulatedDevicePort::~SimulatedDevicePort() {
     CloseBeforeDestruction();
 }
 
+const DeviceRecord* SimulatedDevicePort::Record() const {
+    if (running_)
+        return &running_->Record();
+    return device_ ? &device_->Record() : nullptr;
+}
+
 std::unique_ptr<SerialLibrary> SimulatedDevicePort::MakeInner() {
     framework::MessagePump& pump = framework::Pump();
-    device_.reset(); // the last opening's device and cable, in this order
+    // The last opening's device and cable go, in this order.
+    running_.reset();
+    device_.reset();
     deviceEnd_.reset();
     cable_.reset();
     virtualPump_ = dynamic_cast<framework::VirtualPump*>(&pump);
     cable_ = std::make_unique<VirtualNullModem>(pump, true);
     deviceEnd_ = cable_->TakeEnd(VirtualNullModem::Far);
-    // A fresh record and session for every opening, as a device switched on anew.
-    device_ = std::make_unique<DeviceSimulator>(*deviceEnd_, scenario_);
-    if (virtualPump_)
+    // A fresh device for every opening, as one switched on anew.
+    if (virtualPump_) {
+        device_ = std::make_unique<DeviceSimulator>(*deviceEnd_, scenario_);
         virtualPump_->AddPeer(*device_);
-    else
-        running_ = std::make_unique<DeviceSimulatorThread>(*device_, pump);
+    } else {
+        running_ = std::make_unique<DeviceSimulatorThread>(*deviceEnd_, scenario_);
+    }
     return cable_->TakeEnd(VirtualNullModem::Near);
 }
 
 void SimulatedDevicePort::InnerClosed() {
-    running_.reset();
+    if (running_)
+        running_->Stop();
     if (virtualPump_ && device_)
         virtualPump_->RemovePeer(*device_);
     virtualPump_ = nullptr;

@@ -18,7 +18,7 @@ public:
     ~SimulatedDevicePort() override;
 
     // The device's record (while it does not run: after closing).
-    const DeviceRecord* Record() const { return device_ ? &device_->Record() : nullptr; }
+    const DeviceRecord* Record() const;
 
 protected:
     std::unique_ptr<SerialLibrary> MakeInner() override;

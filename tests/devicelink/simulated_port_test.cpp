@@ -2,6 +2,7 @@
 #include "devicelink/port_table.h"
 #include "devicelink/simulated_port.h"
 #include "devicelink/vek_tavlix_comport.h"
+#include "framework/realtime_pump.h"
 #include "framework/virtual_pump.h"
 
 #include <gtest/gtest.h>
@@ -45,4 +46,21 @@ TEST(SimulatedDevices, AnswerBehindTheirComNumbers) {
     port.SetComNumber(97);
     EXPECT_THROW(port.SetOpen(true), EAPDException);
     EXPECT_FALSE(port.Open());
+}
+
+// As in the demo: the device runs on a thread of its own against real time.
+TEST(SimulatedDevices, AnswerOnRealTime) {
+    framework::RealTimePump pump;
+    framework::ScopedPump scoped(pump);
+    InstallSimulatedDevices();
+    PortTable::Global().SetEntry(98, "sim:vestrano");
+    tTavlixComport port(std::make_unique<MappedPort>());
+    port.LineHandshake = true;
+    port.SetComNumber(98);
+    port.SetOpen(true);
+    EXPECT_TRUE(pump.WaitUntil([&] { return port.Connected(); }, pump.NowMs() + 3000, true));
+    port.SetActive(true);
+    EXPECT_EQ(Identify(port), "Ich bin ein VESTRANO!");
+    port.SetOpen(false);
+    SetSimulatedPortFactory(nullptr);
 }

@@ -83,29 +83,28 @@ int ServeOverRfc2217(const devsim::Options& options, framework::RealTimePump& pu
     auto served = cable.TakeEnd(VirtualNullModem::Near);
     auto line = cable.TakeEnd(VirtualNullModem::Far);
     line->SetBaud(options.baud);
-    DeviceSimulator device(*line, options.scenario);
+    DeviceSimulatorThread device(*line, options.scenario);
     Rfc2217Server server(*served);
     server.Listen(*ParseHostPort(options.listen));
     std::cout << server.Url() << std::endl;
     {
-        DeviceSimulatorThread running(device, pump);
         SignalWatcher signals([&] { server.Stop(); });
         while (server.ServeOne() && options.serveForever && !stopRequested) {
         }
     }
+    device.Stop();
     return WriteResults(options, device.Record());
 }
 
 // A real line: runs until the PC has raised and dropped DTR again (one
-// connection), or until a signal.
+// connection), or until a signal. The device thread owns the line's wake-ups,
+// so the PC's DTR is looked at once a second.
 int DriveDevice(const devsim::Options& options, framework::RealTimePump& pump) {
     TermiosPort line(options.device);
     line.SetBaud(options.baud);
-    line.SetOpen(true);
-    DeviceSimulator device(line, options.scenario);
+    DeviceSimulatorThread device(line, options.scenario);
     std::cout << options.device << std::endl;
     {
-        DeviceSimulatorThread running(device, pump);
         SignalWatcher signals([&] { pump.Wake(); });
         bool connected = false;
         for (;;) {
@@ -120,6 +119,7 @@ int DriveDevice(const devsim::Options& options, framework::RealTimePump& pump) {
                 break;
         }
     }
+    device.Stop();
     return WriteResults(options, device.Record());
 }
 
