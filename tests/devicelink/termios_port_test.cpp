@@ -1,11 +1,15 @@
 #include "devicelink/termios_port.h"
 #include "framework/realtime_pump.h"
+#include "framework/vek_log.h"
+#include "framework/win1252.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -151,20 +155,78 @@ TEST_F(TermiosPortTest, OpenFailuresNameTheDevice) {
     }
 }
 
-TEST(TermiosPortPermission, NamesTheOwningGroupAndTheNewLogin) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens every device";
-    framework::RealTimePump pump;
-    framework::ScopedPump scoped(pump);
-    testsupport::TempDir dir;
-    const auto path = dir.Write("ttyLocked", "");
-    chmod(path.c_str(), 0);
-    TermiosPort port(path.string());
-    try {
-        port.SetOpen(true);
-        FAIL();
-    } catch (const EAPDException& e) {
-        EXPECT_NE(e.Message.find("Gruppe \""), std::string::npos) << e.Message;
-        EXPECT_NE(e.Message.find("neu anmelden"), std::string::npos) << e.Message;
+namespace {
+// The open's message for a user who may not use the device. Root may use
+// every device, so a root test tries it in a child that gives up root.
+std::string DeniedOpenMessage(const std::string& path) {
+    const auto tryOpen = [&] {
+        framework::RealTimePump pump;
+        framework::ScopedPump scoped(pump);
+        TermiosPort port(path);
+        try {
+            port.SetOpen(true);
+        } catch (const EAPDException& e) {
+            return e.Message;
+        }
+        return std::string("opened");
+    };
+    if (geteuid() != 0)
+        return tryOpen();
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(1);
+        const std::string message = tryOpen();
+        (void)!write(fds[1], message.data(), message.size());
+        _exit(0);
     }
+    close(fds[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    return message;
+}
+} // namespace
+
+TEST(TermiosPortPermission, NamesTheOwningGroupAndTheNewLogin) {
+    testsupport::TempDir dir;
+    chmod(dir.Path().c_str(), 0755);
+    const auto path = dir.Write("ttyLocked", "");
+    chmod(path.c_str(), 0660);
+    struct stat st {};
+    stat(path.c_str(), &st);
+    const std::string group = getgrgid(st.st_gid) ? getgrgid(st.st_gid)->gr_name : "";
+    const std::string message = framework::Utf8(DeniedOpenMessage(path.string()));
+    EXPECT_EQ(message, "Keine Berechtigung für die Schnittstelle " + path.string() +
+                           ". Sie gehört der Gruppe \"" + group +
+                           "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden.");
+}
+
+TEST(TermiosPortLog, SaysOnceThatThePortHasNoModemLines) {
+    testsupport::TempDir dir;
+    dir.Write("KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
+    framework::StartLog(dir / "prog");
+    {
+        framework::RealTimePump pump;
+        framework::ScopedPump scoped(pump);
+        PtyPair pty;
+        TermiosPort port(pty.SlavePath());
+        port.SetOpen(true);
+        port.SetOpen(false);
+        port.SetOpen(true);
+    }
+    testsupport::TempDir quiet;
+    framework::StartLog(quiet / "prog"); // logging off again
+    const std::string log = testsupport::ReadFile(dir / "prog.log");
+    const std::string line = "hat keine Modemleitungen; DSR und CTS gelten als aus.";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
 }
