@@ -62,6 +62,7 @@ void Rfc2217Port::OpenPort() {
     if (!address)
         throw EAPDException("Ungültige Adresse \"" + url_ +
                             "\" (erwartet: rfc2217://Rechner:Port).");
+    const int64_t deadline = MonotonicMs() + kConnectTimeoutMs;
     std::string error;
     fd_ = ConnectTcp(*address, kConnectTimeoutMs, error);
     if (fd_ < 0)
@@ -77,7 +78,7 @@ void Rfc2217Port::OpenPort() {
         stopping_ = false;
         broken_ = false;
     }
-    Negotiate();
+    Negotiate(deadline);
     {
         std::lock_guard lock(mutex_);
         // The state of the lines comes with the answer to the mask; until then
@@ -93,9 +94,9 @@ void Rfc2217Port::OpenPort() {
 }
 
 // Runs before the I/O thread exists: the open returns only once the server
-// has agreed to the com-port option, within the connection time-out.
-void Rfc2217Port::Negotiate() {
-    const int64_t deadline = MonotonicMs() + kConnectTimeoutMs;
+// has agreed to the com-port option, within the connection time-out (which
+// counts from the start of the connection).
+void Rfc2217Port::Negotiate(int64_t deadline) {
     Bytes start = protocol_.Start();
     if (!SendAll(fd_, start.data(), start.size(), kConnectTimeoutMs))
         ThrowOpenFailure("Die Verbindung zu " + DisplayName() + " ist unterbrochen.");
@@ -326,7 +327,8 @@ bool Rfc2217Port::ReadFromSocket() {
         std::lock_guard lock(mutex_);
         room = kInSize - in_.size();
     }
-    const ssize_t got = recv(fd_, buffer, room, MSG_DONTWAIT);
+    // With a full buffer only a hang-up or an error wakes this thread.
+    const ssize_t got = room == 0 ? 0 : recv(fd_, buffer, room, MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return true;
     if (got == 0) {

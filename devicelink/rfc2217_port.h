@@ -59,7 +59,7 @@ private:
     };
 
     std::string DisplayName() const;
-    void Negotiate();
+    void Negotiate(int64_t deadline);
     void ThrowOpenFailure(const std::string& reason);
     void SendCommandLocked(const rfc2217::Bytes& command);
     void SendCommand(const rfc2217::Bytes& command);
