@@ -5,6 +5,7 @@
 #include "framework/ini_file.h"
 #include "framework/list_control.h"
 #include "framework/module_registry.h"
+#include "framework/vek_log.h"
 #include "framework/virtual_pump.h"
 #include "framework/win1252.h"
 #include "tests/support/scripted_dialogs.h"
@@ -349,4 +350,31 @@ TEST(ComPortStatus, ReadsAndWritesItsKeys) {
                       0u);
         }
     }
+}
+
+TEST(ComPortEnumerator, LogLinesOfBothMethods) {
+    testsupport::TempDir dir;
+    dir.Write("KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
+    framework::StartLog(dir / "prog");
+    {
+        FakeSystem system({{"/dev/rfcomm0", "Bluetooth serial", -1, -1, ""}});
+        system.settings.Ausnahmen = "2-255";
+        system.Update();
+        system.settings.Ausnahmen = "-";
+        EXPECT_THROW(system.Update(), framework::Exception);
+    }
+    testsupport::TempDir quiet;
+    framework::StartLog(quiet / "prog");
+    const std::string log = testsupport::ReadFile(dir / "prog.log");
+    size_t at = 0;
+    for (const char* line :
+         {"\xB7 tComPortEnumerator.Update ...", "(Methode: SetupDI-API)", "(Methode: CreateFile)",
+          "CreateFile(/dev/ttyS0)", "\xB7 ... tComPortEnumerator.Update",
+          "\xB7 tComPortEnumerator.Update ..."}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_EQ(log.find("CreateFile(/dev/ttyS1)"), std::string::npos) << "excluded: not probed";
+    EXPECT_EQ(log.find("\xB7 ... tComPortEnumerator.Update", at), std::string::npos)
+        << "a failed update writes no exit line";
 }
