@@ -159,7 +159,7 @@ void Rfc2217Server::ReadLoop(Session& s) {
 bool Rfc2217Server::HasWork(Session& s) {
     {
         std::lock_guard lock(s.mutex);
-        if (s.closed || !s.inbox.empty())
+        if (s.closed || (!s.inbox.empty() && PendingBytes(s) < kInboxLimit))
             return true;
     }
     if (stopping_ || CanAdvance(s))
@@ -173,11 +173,13 @@ bool Rfc2217Server::HasWork(Session& s) {
 // One round of work; false once the session is over.
 bool Rfc2217Server::Step(Session& s) {
     Bytes received;
+    bool closed;
     {
         std::lock_guard lock(s.mutex);
-        received.swap(s.inbox);
-        if (s.closed && received.empty())
-            return false;
+        closed = s.closed;
+        // What the port cannot take yet stays with the client (TCP holds it back).
+        if (PendingBytes(s) < kInboxLimit)
+            received.swap(s.inbox);
     }
     s.drained.notify_all();
     if (stopping_)
@@ -211,7 +213,14 @@ bool Rfc2217Server::Step(Session& s) {
             return false;
     }
     Notify(s);
-    return true;
+    return !closed; // a client that left gets what it sent before, as far as it fits
+}
+
+size_t Rfc2217Server::PendingBytes(const Session& s) {
+    size_t bytes = 0;
+    for (const auto& item : s.pending)
+        bytes += item.index() == 0 ? std::get<Bytes>(item).size() : sizeof(Request);
+    return bytes;
 }
 
 void Rfc2217Server::AddPending(Session& s, Bytes data) {

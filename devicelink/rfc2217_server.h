@@ -49,6 +49,7 @@ private:
     void ReadLoop(Session& s);
     bool HasWork(Session& s);
     bool Step(Session& s);
+    static size_t PendingBytes(const Session& s);
     void AddPending(Session& s, rfc2217::Bytes data);
     bool CanAdvance(Session& s);
     void Advance(Session& s);
