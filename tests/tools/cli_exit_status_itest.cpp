@@ -88,26 +88,31 @@ TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
 }
 
 TEST_F(CliExitStatus, NoDeviceGivesFourWithTheReason) {
-    const CliResult silent =
-        Run({"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano}, "dsr-off");
-    EXPECT_EQ(silent.status, 4);
-    EXPECT_NE(silent.err.find("DSR"), std::string::npos) << silent.err;
+    using testsupport::CliProcess;
+    CliProcess silent(kCli, {"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano},
+                      Environment("dsr-off"));
+    // A VESTRANO folder offered to a PERIBLOCK up to 2002: the question is declined.
+    CliProcess wrong(kCli, {"-p", "sim:periblock", vestrano}, Environment(""));
+    CliProcess missing(kCli, {"-p", "/dev/kelvor-no-such-port", vestrano}, Environment(""));
+
+    EXPECT_EQ(silent.Wait(), 4);
+    EXPECT_NE(silent.err.find("DSR did not come up within 1 s"), std::string::npos) << silent.err;
     EXPECT_EQ(silent.out, "");
 
-    // A VESTRANO folder offered to a PERIBLOCK up to 2002: the question is declined.
-    const CliResult wrong = Run({"-p", "sim:periblock", vestrano});
-    EXPECT_EQ(wrong.status, 4);
+    EXPECT_EQ(wrong.Wait(), 4);
     EXPECT_NE(wrong.err.find("Angeschlossenes Ger\xC3\xA4t ist kein\n\n - PERIBLOCK"),
               std::string::npos)
         << wrong.err;
-    EXPECT_NE(wrong.err.find("Ich bin ein PERIBLOCK!"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("(\"Ich bin ein PERIBLOCK!\") is not one of the accepted"),
+              std::string::npos)
+        << wrong.err;
 
-    const CliResult missing = Run({"-p", "/dev/kelvor-no-such-port", vestrano});
-    EXPECT_EQ(missing.status, 4);
+    EXPECT_EQ(missing.Wait(), 4);
     EXPECT_NE(missing.err.find("Angew\xC3\xA4hlte Schnittstelle konnte nicht ge\xC3\xB6"
-                               "ffnet werden."),
+                               "ffnet werden.\n"),
               std::string::npos)
         << missing.err;
+    EXPECT_NE(missing.err.find("/dev/kelvor-no-such-port"), std::string::npos) << missing.err;
 }
 
 TEST_F(CliExitStatus, FolderWithoutInstallDescriptionGivesFiveBeforeAnyPort) {

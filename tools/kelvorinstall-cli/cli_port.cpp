@@ -1,5 +1,6 @@
 #include "cli_port.h"
 
+#include "devicelink/vek_comport_enumerator.h"
 #include "framework/message_pump.h"
 
 #include <cctype>
@@ -45,6 +46,18 @@ std::optional<PortName> ParsePortName(const std::string& text, std::string& erro
         return PortName{0, text};
     error = "unknown port \"" + text + "\"";
     return std::nullopt;
+}
+
+int DefaultPortNumber() {
+    try {
+        devicelink::tComPortEnumerator enumerator;
+        enumerator.Update();
+        if (enumerator.Count() > 0 && enumerator.IndexOf(1) < 0)
+            return enumerator.Items(0)->Number;
+    } catch (const std::exception&) {
+        // A list that cannot be made leaves COM1.
+    }
+    return 1;
 }
 
 std::optional<devicelink::DeviceScenario>

@@ -21,6 +21,9 @@ struct PortName {
 
 std::optional<PortName> ParsePortName(const std::string& text, std::string& error);
 
+// COM1, or the first port of the system's list when COM1 is not in it.
+int DefaultPortNumber();
+
 // The behaviour of a built-in simulated device: the family from the port
 // name, knobs from a comma-separated list (KELVOR_SIM_SCENARIO), e.g.
 // "refuse", "busy=25", "skip-file=1", "bad-checksum-at=3", "no-confirmation=0",

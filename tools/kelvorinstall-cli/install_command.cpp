@@ -1,5 +1,7 @@
 #include "install_command.h"
 
+#include "devicelink/mapped_port.h"
+#include "devicelink/port_table.h"
 #include "framework/language_text_hook.h"
 #include "framework/message_pump.h"
 #include "framework/vek_msg.h"
@@ -38,9 +40,13 @@ InstallCommand::InstallCommand(const Options& options, PortName port, Console co
       console_(console), dialogs_(dialogs), cancelRequested_(cancelRequested),
       startMs_(framework::Pump().NowMs()),
       simulated_(options.baud, SimulatorPacing(), SimulatorKnobs()),
-      blockLog_([] { return framework::Pump().NowMs(); }) {}
+      blockLog_([] { return framework::Pump().NowMs(); }) {
+    devicelink::SetSimulatedPortFactory(
+        [this](std::string_view name) { return simulated_.Connect(name); });
+}
 
 InstallCommand::~InstallCommand() {
+    devicelink::SetSimulatedPortFactory(nullptr);
     dialogs_.Classify = nullptr;
     dialogs_.WithinLimits = nullptr;
     dialogs_.IsOutcome = nullptr;
@@ -50,12 +56,12 @@ uint64_t InstallCommand::NowMs() const {
     return framework::Pump().NowMs();
 }
 
-// The library behind the port; the core sees a COM number only.
+// The core sees a COM number only: a port given by path or address gets one
+// of its own in the port table for this run.
 std::unique_ptr<devicelink::SerialLibrary> InstallCommand::CreatePortLibrary() {
-    if (portName_.target.starts_with("sim:"))
-        return simulated_.Connect(std::string_view(portName_.target).substr(4));
-    throw devicelink::EAPDException("Die Schnittstelle \"" + portText_ +
-                                    "\" ist nicht verwendbar.");
+    if (!portName_.target.empty())
+        portName_.comNumber = devicelink::PortTable::Global().NumberFor(portName_.target);
+    return std::make_unique<devicelink::MappedPort>();
 }
 
 int InstallCommand::Execute() {
@@ -134,11 +140,12 @@ uint32_t InstallCommand::Families() const {
 }
 
 bool InstallCommand::OpenPort() {
-    if (portName_.comNumber > 0)
-        port_->SetComNumber(static_cast<uint16_t>(portName_.comNumber));
+    port_->SetComNumber(static_cast<uint16_t>(portName_.comNumber));
     port_->SetBaud(options_.baud);
     port_->timeOut = options_.timeoutSeconds;
-    dialogs_.Step("Port " + portText_ + ", " + std::to_string(options_.baud) + " baud, " +
+    const std::string com = "COM" + std::to_string(portName_.comNumber);
+    dialogs_.Step("Port " + (com == portText_ ? com : com + " = " + portText_) + ", " +
+                  std::to_string(options_.baud) + " baud, " +
                   (options_.newProtocol ? "new" : "old") + " protocol");
     framework::ShowInfoWindow(framework::Win1252("Schnittstelle wird geöffnet ..."));
     try {

@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         std::cout << cli::kVersionText;
         return cli::kExitInstalled;
     }
-    const auto port = cli::ParsePortName(options->port.empty() ? "COM1" : options->port, error);
+    auto port = cli::ParsePortName(options->port.empty() ? "COM1" : options->port, error);
     if (!port)
         return UsageError(error);
     if (port->target.starts_with("sim:")) {
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     dialogs.Release(!options->quiet || application.StartFailed());
     if (application.StartFailed())
         return cli::kExitStartFailed;
+    if (options->port.empty())
+        port->comNumber = cli::DefaultPortNumber();
 
     cli::InstallCommand command(*options, *port, {std::cout, std::cerr, isatty(STDERR_FILENO) != 0},
                                 dialogs, cancelRequested);
