@@ -83,14 +83,22 @@ bool CliProcess::Pump(int timeoutMs) {
     return true;
 }
 
-bool CliProcess::WaitForError(const std::string& text, int timeoutMs) {
+bool CliProcess::WaitFor(const std::string& stream, const std::string& text, int timeoutMs) {
     const uint64_t deadline = NowMs() + static_cast<uint64_t>(timeoutMs);
-    while (err.find(text) == std::string::npos) {
+    while (stream.find(text) == std::string::npos) {
         const uint64_t now = NowMs();
         if (now >= deadline || !Pump(static_cast<int>(deadline - now)))
-            return err.find(text) != std::string::npos;
+            return stream.find(text) != std::string::npos;
     }
     return true;
+}
+
+bool CliProcess::WaitForError(const std::string& text, int timeoutMs) {
+    return WaitFor(err, text, timeoutMs);
+}
+
+bool CliProcess::WaitForOutput(const std::string& text, int timeoutMs) {
+    return WaitFor(out, text, timeoutMs);
 }
 
 void CliProcess::Signal(int signal) {

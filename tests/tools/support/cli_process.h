@@ -16,8 +16,10 @@ public:
                const std::map<std::string, std::string>& environment = {});
     ~CliProcess(); // kills it if it still runs
 
-    // Waits until standard error holds the text; false after timeoutMs or at its end.
+    // Wait until standard error / standard output holds the text; false
+    // after timeoutMs or at its end.
     bool WaitForError(const std::string& text, int timeoutMs = 8000);
+    bool WaitForOutput(const std::string& text, int timeoutMs = 8000);
     void Signal(int signal);
     // Waits up to timeoutMs for its end; its exit status, or -1 when it did not end.
     int Wait(int timeoutMs = 8000);
@@ -27,6 +29,7 @@ public:
 
 private:
     bool Pump(int timeoutMs);
+    bool WaitFor(const std::string& stream, const std::string& text, int timeoutMs);
 
     pid_t pid_ = -1;
     int outPipe_ = -1;
