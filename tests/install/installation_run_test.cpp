@@ -1,9 +1,9 @@
 #include "install/installation_run.h"
 
 #include "devicelink/copy_progress.h"
-#include "framework/language_text_hook.h"
 #include "framework/tvobject_codepage.h"
 #include "tests/support/device_link_fixture.h"
+#include "tests/support/numbered_texts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,14 +16,6 @@ using namespace install;
 using devicelink::DeviceScenario;
 
 namespace {
-
-struct NumberedTexts {
-    NumberedTexts() {
-        framework::InstallLanguageTextHook(
-            {[] { return true; }, [](int n) { return "T" + std::to_string(n); }});
-    }
-    ~NumberedTexts() { framework::InstallLanguageTextHook({}); }
-};
 
 std::string Pattern(size_t size, int seed) {
     std::string bytes(size, '\0');
@@ -96,7 +88,7 @@ protected:
 
     const devicelink::DeviceRecord& Record() const { return link->Record(); }
 
-    NumberedTexts texts;
+    testsupport::NumberedTexts texts;
     testsupport::ScriptedDialogs dialogs;
     testsupport::TempDir folder;
     InstallDescription description;
