@@ -255,3 +255,21 @@ TEST_F(InstallationRunTest, HeaderLayout) {
               "LONGFILENAME");
     EXPECT_EQ(header[129], 0);
 }
+
+TEST_F(InstallationRunTest, LinkDroppingWhileTheDeviceDecidesEndsWithSix) {
+    DeviceScenario scenario;
+    scenario.BusySeconds = 25;
+    link = std::make_unique<testsupport::DeviceLink>(scenario, 57600);
+    run = std::make_unique<tInstallationRun>(
+        link->port, [] { return std::make_unique<devicelink::tCopyProgress>(); });
+    run->OldProtocol = false;
+    // The device is unplugged three seconds into its decision.
+    link->pump.PostAt(link->pump.NowMs() + 3000, [this] { link->deviceEnd->SetDTR(false); });
+    ASSERT_TRUE(run->Run(folder.Path(), description, [&] {
+        ASSERT_EQ(link->ConnectNew(0x301), 0);
+        link->port.ExtendedProtocol = true;
+    }));
+    EXPECT_EQ(run->LastResult, kRunLinkLost);
+    EXPECT_EQ(dialogs.LastMessage().Text, "T711\n\r\n\r");
+    EXPECT_TRUE(Record().Files.empty());
+}
