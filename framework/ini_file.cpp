@@ -3,6 +3,7 @@
 #include "framework/file_io.h"
 #include "framework/in_out_error.h"
 #include "framework/vek_nuti.h"
+#include "framework/win1252.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,41 +14,6 @@
 
 namespace framework {
 namespace {
-
-// Upper case of a Windows-1252 letter, for names compared without regard to case.
-unsigned char FoldCase(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<unsigned char>(c - 0x20);
-    switch (c) {
-    case 0x9A:
-        return 0x8A; // š
-    case 0x9C:
-        return 0x8C; // œ
-    case 0x9E:
-        return 0x8E; // ž
-    case 0xFF:
-        return 0x9F; // ÿ
-    default:
-        return c;
-    }
-}
-
-std::string Folded(const std::string& name) {
-    std::string folded = name;
-    for (char& c : folded)
-        c = static_cast<char>(FoldCase(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -238,7 +204,7 @@ IniFile::Line IniFile::ParseLine(std::string text) {
 std::vector<size_t> IniFile::SectionStarts(const std::string& section) const {
     std::vector<size_t> starts;
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == LineKind::Section && SameName(lines_[i].name, section))
+        if (lines_[i].kind == LineKind::Section && SameTextIgnoringCase(lines_[i].name, section))
             starts.push_back(i);
     return starts;
 }
@@ -253,7 +219,7 @@ size_t IniFile::SectionEnd(size_t start) const {
 size_t IniFile::FindKey(const std::string& section, const std::string& key) const {
     for (size_t start : SectionStarts(section))
         for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
-            if (lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key))
+            if (lines_[i].kind == LineKind::Key && SameTextIgnoringCase(lines_[i].name, key))
                 return i;
     return lines_.size();
 }
@@ -305,7 +271,7 @@ std::vector<size_t> IniFile::KeyLines(const std::string& section) const {
     std::unordered_set<std::string> seen;
     for (size_t start : SectionStarts(section))
         for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
-            if (lines_[i].kind == LineKind::Key && seen.insert(Folded(lines_[i].name)).second)
+            if (lines_[i].kind == LineKind::Key && seen.insert(UpperWin1252(lines_[i].name)).second)
                 keyLines.push_back(i);
     return keyLines;
 }
@@ -328,7 +294,7 @@ std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> sections;
     std::unordered_set<std::string> seen;
     for (const Line& line : lines_)
-        if (line.kind == LineKind::Section && seen.insert(Folded(line.name)).second)
+        if (line.kind == LineKind::Section && seen.insert(UpperWin1252(line.name)).second)
             sections.push_back(line.name);
     return sections;
 }
@@ -346,7 +312,8 @@ void IniFile::DeleteKey(const std::string& section, const std::string& key) {
     std::vector<bool> doomed(lines_.size(), false);
     for (size_t start : SectionStarts(section))
         for (size_t i = start + 1, end = SectionEnd(start); i < end; ++i)
-            doomed[i] = lines_[i].kind == LineKind::Key && SameName(lines_[i].name, key);
+            doomed[i] =
+                lines_[i].kind == LineKind::Key && SameTextIgnoringCase(lines_[i].name, key);
     size_t kept = 0;
     for (size_t i = 0; i < lines_.size(); ++i)
         if (!doomed[i] && kept++ != i)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "framework/tvobject_collection.h"
+#include "framework/vek_nuti.h"
+
+#include <string>
 
 #include <utility>
 
@@ -22,6 +25,19 @@ public:
             delete owned;
             throw;
         }
+    }
+
+    // The index of the item whose Name equals name under the framework's
+    // upper-case rule; false and -1 when there is none.
+    bool FindByName(const std::string& name, int& index) const {
+        const std::string wanted = UpperShortStr(name);
+        for (int i = 0; i < Count; ++i)
+            if (UpperShortStr(Item(i).Name) == wanted) {
+                index = i;
+                return true;
+            }
+        index = -1;
+        return false;
     }
 
 protected:

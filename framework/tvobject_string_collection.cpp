@@ -25,27 +25,11 @@ const std::collate<char>& UserCollation() {
     return std::use_facet<std::collate<char>>(locale);
 }
 
-// Windows-1252 upper case of the Latin letters, so that case-insensitive
-// order folds every letter that has two forms.
-std::string UpperCase1252(const std::string& text) {
-    std::string upper = text;
-    for (char& c : upper) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'a' && b <= 'z') || (b >= 0xE0 && b <= 0xFE && b != 0xF7))
-            c = static_cast<char>(b - 0x20);
-        else if (b == 0x9A || b == 0x9C || b == 0x9E)
-            c = static_cast<char>(b - 0x10);
-        else if (b == 0xFF)
-            c = static_cast<char>(0x9F);
-    }
-    return upper;
-}
-
 } // namespace
 
 int CompareText(const std::string& a, const std::string& b, bool ignoreCase) {
-    const std::string left = Utf8(ignoreCase ? UpperCase1252(a) : a);
-    const std::string right = Utf8(ignoreCase ? UpperCase1252(b) : b);
+    const std::string left = Utf8(ignoreCase ? UpperWin1252(a) : a);
+    const std::string right = Utf8(ignoreCase ? UpperWin1252(b) : b);
     const int order = UserCollation().compare(left.data(), left.data() + left.size(), right.data(),
                                               right.data() + right.size());
     return order < 0 ? -1 : order > 0 ? 1 : 0;

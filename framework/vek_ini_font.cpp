@@ -6,14 +6,7 @@
 namespace framework {
 
 bool tFontCollection::Find(const std::string& name, int& index) const {
-    const std::string wanted = UpperShortStr(name);
-    for (int i = 0; i < Count; ++i)
-        if (UpperShortStr(Item(i).Name) == wanted) {
-            index = i;
-            return true;
-        }
-    index = -1;
-    return false;
+    return FindByName(name, index);
 }
 
 void tFontCollection::SetFont(const std::string& name, const tFontRecord& font) {

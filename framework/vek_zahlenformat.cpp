@@ -14,14 +14,7 @@ tZahlenFormatCollection::tZahlenFormatCollection() : tPlainCollection(10, 5) {
 }
 
 bool tZahlenFormatCollection::Find(const std::string& name, int& index) const {
-    const std::string wanted = UpperShortStr(name);
-    for (int i = 0; i < Count; ++i)
-        if (UpperShortStr(Item(i).Name) == wanted) {
-            index = i;
-            return true;
-        }
-    index = -1;
-    return false;
+    return FindByName(name, index);
 }
 
 void tZahlenFormatCollection::SetFormat(const std::string& name, int32_t value) {

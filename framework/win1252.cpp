@@ -1,5 +1,6 @@
 #include "framework/win1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -46,7 +47,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 // Decodes one UTF-8 sequence at pos; a malformed one yields U+FFFD and moves one byte.
 char32_t NextCodePoint(std::string_view s, size_t& pos) {
     const auto lead = static_cast<unsigned char>(s[pos]);
-    const int extra = lead < 0x80          ? 0
+    const int extra = lead < 0x80           ? 0
                       : (lead >> 5) == 0x06 ? 1
                       : (lead >> 4) == 0x0E ? 2
                       : (lead >> 3) == 0x1E ? 3
@@ -86,6 +87,35 @@ std::string Utf8(std::string_view win1252) {
     for (const char c : win1252)
         AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
     return out;
+}
+
+unsigned char UpperWin1252(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) // à..þ without ÷
+        return static_cast<unsigned char>(c - 0x20);
+    switch (c) {
+    case 0x9A: // š
+    case 0x9C: // œ
+    case 0x9E: // ž
+        return static_cast<unsigned char>(c - 0x10);
+    case 0xFF: // ÿ
+        return 0x9F;
+    default:
+        return c;
+    }
+}
+
+std::string UpperWin1252(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        c = static_cast<char>(UpperWin1252(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return UpperWin1252(static_cast<unsigned char>(x)) ==
+               UpperWin1252(static_cast<unsigned char>(y));
+    });
 }
 
 bool HasWin1252Form(std::string_view utf8) {

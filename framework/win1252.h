@@ -15,4 +15,10 @@ std::string Utf8(std::string_view win1252);
 // True when every character of utf8 has a Windows-1252 form.
 bool HasWin1252Form(std::string_view utf8);
 
+// Upper case of a Windows-1252 letter (accented ones included: ä → Ä, š → Š,
+// ÿ → Ÿ); every other byte stays. For names compared without regard to case.
+unsigned char UpperWin1252(unsigned char c);
+std::string UpperWin1252(std::string_view text);
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace framework

@@ -10,23 +10,6 @@ namespace install {
 namespace fs = std::filesystem;
 namespace {
 
-unsigned char UpperWin1252(unsigned char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return c - 0x20;
-    switch (c) {
-    case 0x9A:
-        return 0x8A; // š
-    case 0x9C:
-        return 0x8C; // œ
-    case 0x9E:
-        return 0x8E; // ž
-    case 0xFF:
-        return 0x9F; // ÿ
-    default:
-        return c;
-    }
-}
-
 std::string Problem(const std::string& format, const std::string& fileName) {
     std::string text = framework::Win1252(format);
     text.replace(text.find("%s"), 2, framework::Win1252(fileName));
@@ -36,10 +19,7 @@ std::string Problem(const std::string& format, const std::string& fileName) {
 } // namespace
 
 std::string SearchKey(const std::string& fileName) {
-    std::string key = framework::Win1252(fileName);
-    for (char& c : key)
-        c = static_cast<char>(UpperWin1252(static_cast<unsigned char>(c)));
-    return key;
+    return framework::UpperWin1252(framework::Win1252(fileName));
 }
 
 std::vector<DirectoryEntry> SearchFolder(const fs::path& folder) {

@@ -5,7 +5,6 @@
 #include "framework/win1252.h"
 #include "localization/collection_items.h"
 #include "localization/language_classes.h"
-#include "localization/text_compare.h"
 #include "localization/vek_cache.h"
 
 namespace localization {
@@ -41,7 +40,7 @@ bool ReadHeader(framework::tTVStream& stream) {
         return false;
     std::string header(static_cast<size_t>(length), '\0');
     stream.Read(header.data(), length);
-    return SameTextIgnoringCase(header, kHeader);
+    return framework::SameTextIgnoringCase(header, kHeader);
 }
 
 std::unique_ptr<tLanguageFile> ReadLanguageFile(tCachedStream& stream) {

@@ -9,7 +9,6 @@
 #include "framework/win1252.h"
 #include "localization/collection_items.h"
 #include "localization/language_classes.h"
-#include "localization/text_compare.h"
 #include "localization/vek_cache.h"
 
 namespace localization {
@@ -50,7 +49,7 @@ template <class T> std::unique_ptr<T> TakeAs(std::unique_ptr<framework::tStreama
 bool ReadHeader(framework::tTVStream& stream, std::string_view expected) {
     std::string header;
     stream.ReadLongStr(header);
-    return SameTextIgnoringCase(header, expected);
+    return framework::SameTextIgnoringCase(header, expected);
 }
 
 std::unique_ptr<tLanguageProject> ReadProject(framework::tTVStream& stream) {
@@ -167,7 +166,7 @@ void tRangeItem::SetText(localization::Language language, const std::string& tex
 
 bool tRangeItem::MatchesCategory(const std::vector<std::string>& categories) const {
     for (const std::string& category : categories)
-        if (SameTextIgnoringCase(category, Category))
+        if (framework::SameTextIgnoringCase(category, Category))
             return true;
     return false;
 }

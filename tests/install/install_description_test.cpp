@@ -1,7 +1,7 @@
 #include "install/install_description.h"
 
-#include "framework/language_text_hook.h"
 #include "framework/tvobject_codepage.h"
+#include "tests/support/numbered_texts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,14 +16,6 @@ using namespace install;
 namespace {
 
 // Every number reads as "T<number>", so the tests see which texts were used.
-struct NumberedTexts {
-    NumberedTexts() {
-        framework::InstallLanguageTextHook(
-            {[] { return true; }, [](int n) { return "T" + std::to_string(n); }});
-    }
-    ~NumberedTexts() { framework::InstallLanguageTextHook({}); }
-};
-
 std::string MenLine(const std::string& description, const std::string& directory,
                     const std::string& mainFile, const std::string& deviceType = "") {
     std::string line = description;
@@ -45,7 +37,7 @@ protected:
         tzset();
         framework::SetStringConversion(0);
     }
-    NumberedTexts texts;
+    testsupport::NumberedTexts texts;
     testsupport::ScriptedDialogs dialogs;
     testsupport::TempDir folder;
     InstallDescription description;

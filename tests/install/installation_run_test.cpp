@@ -1,9 +1,9 @@
 #include "install/installation_run.h"
 
 #include "devicelink/copy_progress.h"
-#include "framework/language_text_hook.h"
 #include "framework/tvobject_codepage.h"
 #include "tests/support/device_link_fixture.h"
+#include "tests/support/numbered_texts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,14 +16,6 @@ using namespace install;
 using devicelink::DeviceScenario;
 
 namespace {
-
-struct NumberedTexts {
-    NumberedTexts() {
-        framework::InstallLanguageTextHook(
-            {[] { return true; }, [](int n) { return "T" + std::to_string(n); }});
-    }
-    ~NumberedTexts() { framework::InstallLanguageTextHook({}); }
-};
 
 std::string Pattern(size_t size, int seed) {
     std::string bytes(size, '\0');
@@ -96,7 +88,7 @@ protected:
 
     const devicelink::DeviceRecord& Record() const { return link->Record(); }
 
-    NumberedTexts texts;
+    testsupport::NumberedTexts texts;
     testsupport::ScriptedDialogs dialogs;
     testsupport::TempDir folder;
     InstallDescription description;
@@ -262,4 +254,22 @@ TEST_F(InstallationRunTest, HeaderLayout) {
     EXPECT_EQ(std::string(header.begin() + 88 + 21 + 8, header.begin() + 88 + 21 + 20),
               "LONGFILENAME");
     EXPECT_EQ(header[129], 0);
+}
+
+TEST_F(InstallationRunTest, LinkDroppingWhileTheDeviceDecidesEndsWithSix) {
+    DeviceScenario scenario;
+    scenario.BusySeconds = 25;
+    link = std::make_unique<testsupport::DeviceLink>(scenario, 57600);
+    run = std::make_unique<tInstallationRun>(
+        link->port, [] { return std::make_unique<devicelink::tCopyProgress>(); });
+    run->OldProtocol = false;
+    // The device is unplugged three seconds into its decision.
+    link->pump.PostAt(link->pump.NowMs() + 3000, [this] { link->deviceEnd->SetDTR(false); });
+    ASSERT_TRUE(run->Run(folder.Path(), description, [&] {
+        ASSERT_EQ(link->ConnectNew(0x301), 0);
+        link->port.ExtendedProtocol = true;
+    }));
+    EXPECT_EQ(run->LastResult, kRunLinkLost);
+    EXPECT_EQ(dialogs.LastMessage().Text, "T711\n\r\n\r");
+    EXPECT_TRUE(Record().Files.empty());
 }
