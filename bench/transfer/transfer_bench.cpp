@@ -31,6 +31,8 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -126,7 +128,12 @@ bool ConnectNew(devicelink::tTavlixComport& port) {
     return true;
 }
 
-// Every file arrived whole.
+std::vector<uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file arrived whole, byte for byte.
 std::string CheckDelivery(const install::InstallDescription& description,
                           const devicelink::DeviceRecord& record) {
     if (record.Files.size() != description.files.size())
@@ -135,8 +142,7 @@ std::string CheckDelivery(const install::InstallDescription& description,
     for (size_t i = 0; i < record.Files.size(); ++i) {
         const auto& received = record.Files[i];
         if (received.Name != description.files[i].name ||
-            static_cast<int32_t>(received.Data.size()) != description.files[i].size ||
-            !received.Confirmed)
+            received.Data != FileBytes(description.files[i].path) || !received.Confirmed)
             return "file " + description.files[i].name + " did not arrive whole";
     }
     return "";
