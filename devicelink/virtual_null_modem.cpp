@@ -13,6 +13,11 @@ namespace {
 constexpr uint64_t kCreditPerByte = 10 * 1000;
 // The receiving driver's own queue, which holds bytes while the input buffer is full.
 constexpr size_t kDriverQueueSize = 4096;
+// On real time, paced bytes cross in bursts of this many, as a USB serial
+// adapter hands them on in packets; the last byte of a transmission still
+// crosses when it is due. Waking both sides for every byte would cost more
+// than the line's work.
+constexpr size_t kBurstBytes = 64;
 
 struct Settings {
     int32_t baud = 19200;
@@ -28,7 +33,8 @@ struct Settings {
 class NullModemWire : public framework::SimulatedPeer,
                       public std::enable_shared_from_this<NullModemWire> {
 public:
-    NullModemWire(framework::MessagePump& pump, bool pacing) : pump_(pump), pacing_(pacing) {}
+    NullModemWire(framework::MessagePump& pump, bool pacing, bool deliverer)
+        : pump_(pump), pacing_(pacing), deliverer_(deliverer) {}
 
     std::unique_ptr<NullModemEnd> MakeEnd(int side) {
         std::lock_guard lock(mutex_);
@@ -102,13 +108,13 @@ public:
 
     LineError TakeError(int side) {
         std::lock_guard lock(mutex_);
-        AdvanceLocked();
+        SettleLocked();
         return std::exchange(ends_[side].error, LineError::None);
     }
 
     size_t Count(int side, bool input) {
         std::lock_guard lock(mutex_);
-        AdvanceLocked();
+        SettleLocked();
         return input ? ends_[side].in.size() : ends_[side].out.size();
     }
 
@@ -116,7 +122,7 @@ public:
         std::lock_guard lock(mutex_);
         End& end = ends_[side];
         ThrowIfUnusable(end);
-        AdvanceLocked();
+        SettleLocked();
         std::copy_n(end.in.begin(), n, data);
         end.in.erase(end.in.begin(), end.in.begin() + static_cast<ptrdiff_t>(n));
         Refill(end);
@@ -196,12 +202,12 @@ public:
         return NextDueLocked();
     }
 
-    // The real-time deliverer: moves paced bytes when they are due, until stopped.
+    // The real-time deliverer: moves paced bytes in bursts when they are due, until stopped.
     void Deliver() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             AdvanceLocked();
-            if (auto due = NextDueLocked()) {
+            if (auto due = NextDueLocked(kBurstBytes)) {
                 const uint64_t now = pump_.NowMs();
                 if (*due > now)
                     changed_.wait_for(lock, std::chrono::milliseconds(*due - now));
@@ -247,6 +253,13 @@ private:
     static void ThrowIfUnusable(const End& end) {
         if (end.unusable)
             throw EAPDException("Die Schnittstelle ist nicht mehr verwendbar.");
+    }
+
+    // Reading the line moves what is due, unless the deliverer does that:
+    // reads of both sides would otherwise move bytes one by one again.
+    void SettleLocked() {
+        if (!deliverer_)
+            AdvanceLocked();
     }
 
     void AdvanceLocked() {
@@ -301,7 +314,8 @@ private:
         }
     }
 
-    std::optional<uint64_t> NextDueLocked() const {
+    // When the next burst of up to burst bytes has crossed.
+    std::optional<uint64_t> NextDueLocked(size_t burst = 1) const {
         if (!pacing_)
             return std::nullopt;
         std::optional<uint64_t> next;
@@ -309,7 +323,8 @@ private:
             if (end.out.empty())
                 continue;
             const uint64_t baud = static_cast<uint64_t>(end.settings.baud);
-            const uint64_t missing = kCreditPerByte - std::min(end.credit, kCreditPerByte);
+            const uint64_t needed = std::min(end.out.size(), burst) * kCreditPerByte;
+            const uint64_t missing = needed - std::min(end.credit, needed);
             const uint64_t due = end.lastMs + std::max<uint64_t>((missing + baud - 1) / baud, 1);
             next = next ? std::min(*next, due) : due;
         }
@@ -332,6 +347,7 @@ private:
 
     framework::MessagePump& pump_;
     const bool pacing_;
+    const bool deliverer_; // a thread of its own moves paced bytes on real time
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     End ends_[2];
@@ -404,8 +420,8 @@ void NullModemEnd::DiscardOut() {
 }
 
 VirtualNullModem::VirtualNullModem(framework::MessagePump& pump, bool pacing)
-    : wire_(std::make_shared<NullModemWire>(pump, pacing)),
-      virtualPump_(dynamic_cast<framework::VirtualPump*>(&pump)) {
+    : virtualPump_(dynamic_cast<framework::VirtualPump*>(&pump)) {
+    wire_ = std::make_shared<NullModemWire>(pump, pacing, !virtualPump_ && pacing);
     if (virtualPump_)
         virtualPump_->AddPeer(*wire_);
     else if (pacing)
