@@ -36,3 +36,13 @@ TEST_F(CliCancel, CtrlCCancelsTheTransferLikeTheCancelButton) {
               std::string::npos)
         << run.out;
 }
+
+TEST_F(CliCancel, CtrlCWhileWaitingForTheDeviceEndsTheWaitAtOnce) {
+    const auto folder = testsupport::MakeInstallFolder(dir, "klein", "VESTRANO").string();
+    CliProcess run(kCli, {"-p", "sim:vestrano", "-n", folder},
+                   {{"KELVOR_SIM_SCENARIO", "dsr-off"}});
+    ASSERT_TRUE(run.WaitForError("Kein Anschlu\xC3\x9F")) << run.err;
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(2000), 2) << run.err << "the connect time-out is 30 s";
+    EXPECT_EQ(run.out, "Die Installation wurde abgebrochen.\n");
+}
