@@ -128,6 +128,9 @@ SimulatedDevices::~SimulatedDevices() {
 }
 
 void SimulatedDevices::Disconnect() {
+    if (peer_)
+        virtualPump_->RemovePeer(*peer_);
+    peer_.reset();
     device_.reset(); // stops the device and closes its line
     deviceEnd_.reset();
     modem_.reset();
@@ -142,8 +145,14 @@ std::unique_ptr<devicelink::SerialLibrary> SimulatedDevices::Connect(std::string
     modem_ = std::make_unique<devicelink::VirtualNullModem>(framework::Pump(), pacing_);
     deviceEnd_ = modem_->TakeEnd(devicelink::VirtualNullModem::Far);
     deviceEnd_->SetBaud(baud_);
-    device_ =
-        std::make_unique<devicelink::DeviceSimulatorThread>(*deviceEnd_, std::move(*scenario));
+    virtualPump_ = dynamic_cast<framework::VirtualPump*>(&framework::Pump());
+    if (virtualPump_) {
+        peer_ = std::make_unique<devicelink::DeviceSimulator>(*deviceEnd_, std::move(*scenario));
+        virtualPump_->AddPeer(*peer_);
+    } else {
+        device_ =
+            std::make_unique<devicelink::DeviceSimulatorThread>(*deviceEnd_, std::move(*scenario));
+    }
     return modem_->TakeEnd(devicelink::VirtualNullModem::Near);
 }
 

@@ -33,8 +33,9 @@ std::optional<devicelink::DeviceScenario> ParseScenario(std::string_view family,
                                                         std::string_view knobs, std::string& error);
 
 // The built-in simulated devices behind sim: ports: each connection gets a
-// fresh device on its own thread at the far end of a virtual null-modem,
-// paced at the baud rate unless pacing is off (KELVOR_SIM_PACING=0).
+// fresh device at the far end of a virtual null-modem, paced at the baud rate
+// unless pacing is off (KELVOR_SIM_PACING=0). On real time the device runs on
+// a thread of its own, on virtual time as a peer of the pump.
 class SimulatedDevices {
 public:
     SimulatedDevices(int32_t baud, bool pacing, std::string knobs);
@@ -55,6 +56,8 @@ private:
     std::unique_ptr<devicelink::VirtualNullModem> modem_;
     std::unique_ptr<devicelink::NullModemEnd> deviceEnd_;
     std::unique_ptr<devicelink::DeviceSimulatorThread> device_;
+    std::unique_ptr<devicelink::DeviceSimulator> peer_;
+    framework::VirtualPump* virtualPump_ = nullptr;
 };
 
 } // namespace cli

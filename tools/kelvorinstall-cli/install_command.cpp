@@ -77,7 +77,11 @@ int InstallCommand::Execute() {
     if (options_.verbose)
         blockLog_.AddSink(console_.err);
 
-    dialogs_.Classify = [this](const std::string& text) { return Classify(text); };
+    dialogs_.Classify = [this](const std::string& text) {
+        const Question question = ClassifyQuestion(text, probe_ ? probe_->LastCode : 0);
+        // Only a probe in progress asks whether to try again.
+        return question == Question::TryAgain && !probe_ ? Question::Other : question;
+    };
     dialogs_.WithinLimits = [this](Question question) { return WithinLimits(question); };
     dialogs_.IsOutcome = [this](const std::string& text) {
         return run_ && text == run_->LastMessage;
@@ -97,11 +101,14 @@ int InstallCommand::Execute() {
         run_->OldProtocol = !options_.newProtocol;
         reached = run_->Run(options_.folder, description_, [this] { OpenConnection(); });
     } catch (const std::exception& e) {
-        // The serial library raises when a port breaks down during the run.
-        noDeviceReason_ = e.what();
+        // The serial library raises when a port breaks down during the run:
+        // before a device was found that means no device, afterwards a failed run.
+        CloseAfterFailure();
         connectTried_ = true;
-        if (port_ && port_->Open())
-            port_->SetOpen(false);
+        if (linkMs_ == 0)
+            noDeviceReason_ = e.what();
+        else
+            brokenRunMessage_ = Text(711) + "\n\r\n\r" + e.what();
     }
     FillReport(reached);
     const int status = ExitStatusOf(reached);
@@ -114,6 +121,17 @@ int InstallCommand::Execute() {
     console_.out << std::flush;
     console_.err << std::flush;
     return status;
+}
+
+void InstallCommand::CloseAfterFailure() {
+    if (!port_)
+        return;
+    try {
+        port_->SetActive(false);
+        port_->SetOpen(false);
+    } catch (const std::exception&) {
+        // The port is gone already.
+    }
 }
 
 void InstallCommand::Cancel() {
@@ -225,8 +243,8 @@ void InstallCommand::OpenConnection() {
     port_->SetOpen(false);
 }
 
-Question InstallCommand::Classify(const std::string& text) const {
-    if (probe_ && text == devicelink::ProbeFailureQuestion(probe_->LastCode))
+Question ClassifyQuestion(const std::string& text, int probeCode) {
+    if (text == devicelink::ProbeFailureQuestion(probeCode))
         return Question::TryAgain;
     for (uint32_t families = 1; families <= 3; ++families)
         if (text == devicelink::WrongDeviceQuestion(families))
@@ -256,6 +274,8 @@ bool InstallCommand::WithinLimits(Question question) {
 int InstallCommand::ExitStatusOf(bool reachedTransfer) const {
     if (Cancelled() || (run_ && run_->Cancelled))
         return kExitCancelled;
+    if (!brokenRunMessage_.empty())
+        return kExitFailed;
     if (reachedTransfer) {
         if (run_->LastResult == install::kRunMarked)
             return kExitInstalled;
@@ -271,6 +291,8 @@ void InstallCommand::FillReport(bool reachedTransfer) {
     r.message = dialogs_.Outcome();
     if (r.message.empty() && r.cancelled)
         r.message = Text(707);
+    if (r.message.empty())
+        r.message = brokenRunMessage_;
     if (r.message.empty())
         r.message = noDeviceReason_;
     r.lastError = port_ ? port_->LastError : "";

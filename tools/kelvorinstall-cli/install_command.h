@@ -28,6 +28,10 @@ enum ExitStatus : int {
     kExitUsage = 64,
 };
 
+// Tells the run's questions apart by the texts the core builds; probeCode is
+// the code of the probe that failed last.
+Question ClassifyQuestion(const std::string& win1252, int probeCode);
+
 struct Console {
     std::ostream& out;
     std::ostream& err;
@@ -58,11 +62,11 @@ private:
     void FindDevice(devicelink::tConnectionProbe& probe);
     std::string NoDeviceReason(const devicelink::tConnectionProbe& probe) const;
     uint32_t Families() const;
-    Question Classify(const std::string& text) const;
     bool WithinLimits(Question question);
     bool Cancelled() const { return cancelRequested_ || cancelled_; }
     int ExitStatusOf(bool reachedTransfer) const;
     void FillReport(bool reachedTransfer);
+    void CloseAfterFailure();
     uint64_t NowMs() const;
 
     const Options& options_;
@@ -85,6 +89,7 @@ private:
     devicelink::tConnectionProbe* probe_ = nullptr;
     bool connectTried_ = false;
     std::string noDeviceReason_;
+    std::string brokenRunMessage_; // the port broke down during the run
     uint64_t connectDeadlineMs_ = 0;
     uint64_t linkMs_ = 0;
     RunReport report_;
