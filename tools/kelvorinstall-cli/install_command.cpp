@@ -227,8 +227,12 @@ void InstallCommand::OpenConnection() {
     probe.NewProtocol = options_.newProtocol;
     probe.AcceptedFamilies = Families();
     probe_ = &probe;
+    // The questions of this probe are told apart only while it lives.
+    struct ProbeInUse {
+        devicelink::tConnectionProbe*& slot;
+        ~ProbeInUse() { slot = nullptr; }
+    } inUse{probe_};
     FindDevice(probe);
-    probe_ = nullptr;
     if (probe.LinkEstablished && !Cancelled()) {
         dialogs_.Step(probe.StatusText);
         linkMs_ = NowMs();
