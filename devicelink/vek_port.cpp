@@ -4,6 +4,7 @@
 #include "framework/vek_log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace devicelink {
@@ -27,7 +28,24 @@ uint32_t Sum(const uint8_t* data, size_t count) {
 bool Is(const uint8_t (&answer)[2], const uint8_t (&word)[2]) {
     return answer[0] == word[0] && answer[1] == word[1];
 }
+
+std::atomic<bool> tickPollingWaits{false};
+
+// Waits, dispatching messages, until the condition holds or the period ends.
+bool WaitDispatching(const std::function<bool()>& condition, uint64_t periodEndMs) {
+    auto& pump = Pump();
+    // A pending quit message ends every pause at once: polling would spin, so
+    // the rest of the period is waited for as usual.
+    if (tickPollingWaits)
+        while (!condition() && pump.NowMs() < periodEndMs && !pump.QuitPending())
+            pump.PauseTicks(1);
+    return pump.WaitUntil(condition, periodEndMs, true);
+}
 } // namespace
+
+void SetTickPollingWaits(bool on) {
+    tickPollingWaits = on;
+}
 
 TKelvorComPort::TKelvorComPort(std::unique_ptr<SerialLibrary> library)
     : library_(std::move(library)) {
@@ -56,17 +74,16 @@ bool TKelvorComPort::WaitForCts(bool high) {
     // A quick answer of the device is seen at once; later the window stays responsive.
     if (pump.WaitUntil(reached, std::min(quietEnd, periodEnd), false))
         return true;
-    return pump.WaitUntil(reached, periodEnd, true);
+    return WaitDispatching(reached, periodEnd);
 }
 
 int TKelvorComPort::SendRaw(const uint8_t* Data, uint16_t Count, bool WaitEmpty) {
-    auto& pump = Pump();
     const size_t needed = WaitEmpty ? SerialLibrary::kOutSize : Count;
     // A new period starts whenever the free room moves.
     size_t noted = library_->OutFree();
     uint64_t periodEnd = PeriodEndMs();
     while (noted < needed &&
-           pump.WaitUntil([&] { return library_->OutFree() != noted; }, periodEnd, true)) {
+           WaitDispatching([&] { return library_->OutFree() != noted; }, periodEnd)) {
         noted = library_->OutFree();
         periodEnd = PeriodEndMs();
     }
@@ -77,12 +94,10 @@ int TKelvorComPort::SendRaw(const uint8_t* Data, uint16_t Count, bool WaitEmpty)
 }
 
 int TKelvorComPort::ReceiveRaw(uint8_t* Data, uint16_t Count) {
-    auto& pump = Pump();
     // Drain the output first; a new period starts whenever the count moves.
     size_t noted = library_->OutCount();
     uint64_t periodEnd = PeriodEndMs();
-    while (noted > 0 &&
-           pump.WaitUntil([&] { return library_->OutCount() != noted; }, periodEnd, true)) {
+    while (noted > 0 && WaitDispatching([&] { return library_->OutCount() != noted; }, periodEnd)) {
         noted = library_->OutCount();
         periodEnd = PeriodEndMs();
     }
@@ -90,7 +105,7 @@ int TKelvorComPort::ReceiveRaw(uint8_t* Data, uint16_t Count) {
         return kOutputTimeout;
 
     // The arrival wait never restarts its period.
-    if (!pump.WaitUntil([&] { return library_->InCount() >= Count; }, PeriodEndMs(), true))
+    if (!WaitDispatching([&] { return library_->InCount() >= Count; }, PeriodEndMs()))
         return kReceiveTimeout;
     library_->Take(Data, Count);
     return ReadLineErrorCode();

@@ -28,6 +28,12 @@ enum BlockStatus : int {
 // The checksum a receiver sends to cancel; real checksums stay far below it.
 constexpr uint32_t kCancelChecksum = 0x7F000000;
 
+// For benchmark comparisons only: the block exchange's waits poll their
+// condition once per PauseTicks(1), the way the original loops did, instead
+// of waking on every change of the line. The periods stay the same. Off by
+// default; process-wide.
+void SetTickPollingWaits(bool on);
+
 // One block operation as seen by a trace observer.
 struct BlockRecord {
     enum Direction { Sent, Received } direction;

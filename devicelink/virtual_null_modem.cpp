@@ -13,6 +13,11 @@ namespace {
 constexpr uint64_t kCreditPerByte = 10 * 1000;
 // The receiving driver's own queue, which holds bytes while the input buffer is full.
 constexpr size_t kDriverQueueSize = 4096;
+// On real time, paced bytes cross in bursts of this many, as a USB serial
+// adapter hands them on in packets; the last byte of a transmission still
+// crosses when it is due. Waking both sides for every byte would cost more
+// than the line's work.
+constexpr size_t kBurstBytes = 64;
 
 struct Settings {
     int32_t baud = 19200;
@@ -28,7 +33,8 @@ struct Settings {
 class NullModemWire : public framework::SimulatedPeer,
                       public std::enable_shared_from_this<NullModemWire> {
 public:
-    NullModemWire(framework::MessagePump& pump, bool pacing) : pump_(pump), pacing_(pacing) {}
+    NullModemWire(framework::MessagePump& pump, bool pacing, bool deliverer)
+        : pump_(pump), pacing_(pacing), deliverer_(deliverer) {}
 
     std::unique_ptr<NullModemEnd> MakeEnd(int side) {
         std::lock_guard lock(mutex_);
@@ -61,6 +67,7 @@ public:
         end.driver.clear();
         end.out.clear();
         end.error = LineError::None;
+        dueChanged_.notify_one();
         LinesChangedLocked(side);
     }
 
@@ -80,6 +87,7 @@ public:
         CheckBaud(settings.baud);
         AdvanceLocked();
         ends_[side].settings = settings;
+        dueChanged_.notify_one();
     }
 
     void SetLine(int side, bool dtr, bool on) {
@@ -102,13 +110,13 @@ public:
 
     LineError TakeError(int side) {
         std::lock_guard lock(mutex_);
-        AdvanceLocked();
+        SettleLocked();
         return std::exchange(ends_[side].error, LineError::None);
     }
 
     size_t Count(int side, bool input) {
         std::lock_guard lock(mutex_);
-        AdvanceLocked();
+        SettleLocked();
         return input ? ends_[side].in.size() : ends_[side].out.size();
     }
 
@@ -116,7 +124,7 @@ public:
         std::lock_guard lock(mutex_);
         End& end = ends_[side];
         ThrowIfUnusable(end);
-        AdvanceLocked();
+        SettleLocked();
         std::copy_n(end.in.begin(), n, data);
         end.in.erase(end.in.begin(), end.in.begin() + static_cast<ptrdiff_t>(n));
         Refill(end);
@@ -130,6 +138,7 @@ public:
         AdvanceLocked();
         end.out.insert(end.out.end(), data, data + n);
         AdvanceLocked(); // without pacing the bytes cross at once
+        dueChanged_.notify_one();
         ChangedLocked();
     }
 
@@ -196,17 +205,17 @@ public:
         return NextDueLocked();
     }
 
-    // The real-time deliverer: moves paced bytes when they are due, until stopped.
+    // The real-time deliverer: moves paced bytes in bursts when they are due, until stopped.
     void Deliver() {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             AdvanceLocked();
-            if (auto due = NextDueLocked()) {
+            if (auto due = NextDueLocked(kBurstBytes)) {
                 const uint64_t now = pump_.NowMs();
                 if (*due > now)
-                    changed_.wait_for(lock, std::chrono::milliseconds(*due - now));
+                    dueChanged_.wait_for(lock, std::chrono::milliseconds(*due - now));
             } else {
-                changed_.wait(lock);
+                dueChanged_.wait(lock);
             }
         }
     }
@@ -216,7 +225,7 @@ public:
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        dueChanged_.notify_all();
     }
 
 private:
@@ -247,6 +256,13 @@ private:
     static void ThrowIfUnusable(const End& end) {
         if (end.unusable)
             throw EAPDException("Die Schnittstelle ist nicht mehr verwendbar.");
+    }
+
+    // Reading the line moves what is due, unless the deliverer does that:
+    // reads of both sides would otherwise move bytes one by one again.
+    void SettleLocked() {
+        if (!deliverer_)
+            AdvanceLocked();
     }
 
     void AdvanceLocked() {
@@ -301,7 +317,8 @@ private:
         }
     }
 
-    std::optional<uint64_t> NextDueLocked() const {
+    // When the next burst of up to burst bytes has crossed.
+    std::optional<uint64_t> NextDueLocked(size_t burst = 1) const {
         if (!pacing_)
             return std::nullopt;
         std::optional<uint64_t> next;
@@ -309,7 +326,8 @@ private:
             if (end.out.empty())
                 continue;
             const uint64_t baud = static_cast<uint64_t>(end.settings.baud);
-            const uint64_t missing = kCreditPerByte - std::min(end.credit, kCreditPerByte);
+            const uint64_t needed = std::min(end.out.size(), burst) * kCreditPerByte;
+            const uint64_t missing = needed - std::min(end.credit, needed);
             const uint64_t due = end.lastMs + std::max<uint64_t>((missing + baud - 1) / baud, 1);
             next = next ? std::min(*next, due) : due;
         }
@@ -332,8 +350,12 @@ private:
 
     framework::MessagePump& pump_;
     const bool pacing_;
+    const bool deliverer_; // a thread of its own moves paced bytes on real time
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    // Wakes the deliverer when bytes or rates change, the only things that
+    // can bring its next burst forward; other changes would only cost wake-ups.
+    std::condition_variable dueChanged_;
     End ends_[2];
     uint64_t activity_ = 0;
     bool stopping_ = false;
@@ -404,8 +426,8 @@ void NullModemEnd::DiscardOut() {
 }
 
 VirtualNullModem::VirtualNullModem(framework::MessagePump& pump, bool pacing)
-    : wire_(std::make_shared<NullModemWire>(pump, pacing)),
-      virtualPump_(dynamic_cast<framework::VirtualPump*>(&pump)) {
+    : virtualPump_(dynamic_cast<framework::VirtualPump*>(&pump)) {
+    wire_ = std::make_shared<NullModemWire>(pump, pacing, !virtualPump_ && pacing);
     if (virtualPump_)
         virtualPump_->AddPeer(*wire_);
     else if (pacing)
