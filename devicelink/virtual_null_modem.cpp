@@ -67,6 +67,7 @@ public:
         end.driver.clear();
         end.out.clear();
         end.error = LineError::None;
+        dueChanged_.notify_one();
         LinesChangedLocked(side);
     }
 
@@ -86,6 +87,7 @@ public:
         CheckBaud(settings.baud);
         AdvanceLocked();
         ends_[side].settings = settings;
+        dueChanged_.notify_one();
     }
 
     void SetLine(int side, bool dtr, bool on) {
@@ -136,6 +138,7 @@ public:
         AdvanceLocked();
         end.out.insert(end.out.end(), data, data + n);
         AdvanceLocked(); // without pacing the bytes cross at once
+        dueChanged_.notify_one();
         ChangedLocked();
     }
 
@@ -210,9 +213,9 @@ public:
             if (auto due = NextDueLocked(kBurstBytes)) {
                 const uint64_t now = pump_.NowMs();
                 if (*due > now)
-                    changed_.wait_for(lock, std::chrono::milliseconds(*due - now));
+                    dueChanged_.wait_for(lock, std::chrono::milliseconds(*due - now));
             } else {
-                changed_.wait(lock);
+                dueChanged_.wait(lock);
             }
         }
     }
@@ -222,7 +225,7 @@ public:
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        dueChanged_.notify_all();
     }
 
 private:
@@ -350,6 +353,9 @@ private:
     const bool deliverer_; // a thread of its own moves paced bytes on real time
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    // Wakes the deliverer when bytes or rates change, the only things that
+    // can bring its next burst forward; other changes would only cost wake-ups.
+    std::condition_variable dueChanged_;
     End ends_[2];
     uint64_t activity_ = 0;
     bool stopping_ = false;

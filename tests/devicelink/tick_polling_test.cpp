@@ -59,7 +59,7 @@ TEST(TickPollingWaits, PeriodsStayTheSame) {
         PortBench bench(true, 50);
         bench.DeviceLineUp();
         bench.port.timeOut = 1;
-        bench.script.Answer(0, Frame(Bytes(10, 7)));
+        bench.script.Answer(0, Frame(kData));
         Bytes data;
         EXPECT_EQ(bench.Receive(data, 10), kReceiveTimeout);
         timedOutAt[tick] = bench.pump.NowMs();
