@@ -93,6 +93,9 @@ TEST(ProgressPrinter, RedrawnStatusLineOnATerminal) {
         EXPECT_EQ(p.StatusLine(), "25% MAIN.EXE 2.4 kB/s 0:30 left");
         clock.now += 100;
         p.Advance(1, true); // within 200 ms of the last drawing: not drawn again
+        p.BreakLine();      // a question comes
+        p.BreakLine();
+        EXPECT_TRUE(err.str().ends_with("left\x1b[K\n")) << err.str();
         state.confirmRetries = 2;
         p.SetTarget("NEXT.BIN");
         EXPECT_EQ(state.confirmRetries, 0) << "each file has its own retries";

@@ -50,6 +50,7 @@ InstallCommand::~InstallCommand() {
     dialogs_.Classify = nullptr;
     dialogs_.WithinLimits = nullptr;
     dialogs_.IsOutcome = nullptr;
+    dialogs_.BeforeOutput = nullptr;
 }
 
 uint64_t InstallCommand::NowMs() const {
@@ -83,6 +84,10 @@ int InstallCommand::Execute() {
         return question == Question::TryAgain && !probe_ ? Question::Other : question;
     };
     dialogs_.WithinLimits = [this](Question question) { return WithinLimits(question); };
+    dialogs_.BeforeOutput = [this] {
+        if (transfer_.active)
+            transfer_.active->BreakLine();
+    };
     dialogs_.IsOutcome = [this](const std::string& text) {
         return run_ && text == run_->LastMessage;
     };

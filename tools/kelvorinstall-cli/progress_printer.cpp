@@ -69,6 +69,12 @@ std::string ProgressPrinter::StatusLine() const {
     return line;
 }
 
+void ProgressPrinter::BreakLine() {
+    if (err_ && drawn_)
+        *err_ << "\n" << std::flush;
+    drawn_ = false;
+}
+
 void ProgressPrinter::Draw(bool force) {
     if (!err_ || !redraw_)
         return;

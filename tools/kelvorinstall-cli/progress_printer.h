@@ -10,12 +10,14 @@
 
 namespace cli {
 
+class ProgressPrinter;
+
 // What the copy windows of a run tell the rest of the program.
 struct TransferState {
-    std::set<std::string> sentFiles; // target names (Windows-1252) of files sent completely
-    int64_t bytesSent = 0;           // data bytes that went out
-    int confirmRetries = 0;          // confirmations of the current file received again
-    devicelink::tCopyWindow* active = nullptr; // the copy window of the running transfer
+    std::set<std::string> sentFiles;   // target names (Windows-1252) of files sent completely
+    int64_t bytesSent = 0;             // data bytes that went out
+    int confirmRetries = 0;            // confirmations of the current file received again
+    ProgressPrinter* active = nullptr; // the copy window of the running transfer
 };
 
 // The copy window on a terminal: a redrawn status line (overall percent,
@@ -36,6 +38,8 @@ public:
 
     // "42% MAIN.EXE 11.2 kB/s 0:12 left"
     std::string StatusLine() const;
+    // Ends a drawn status line, so that other output starts on a line of its own.
+    void BreakLine();
 
 private:
     void FinishFile();

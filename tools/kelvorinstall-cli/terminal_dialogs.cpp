@@ -58,6 +58,12 @@ void TerminalDialogs::Release(bool show) {
             Print(text);
 }
 
+std::ostream& TerminalDialogs::Out() {
+    if (BeforeOutput)
+        BeforeOutput();
+    return err_;
+}
+
 void TerminalDialogs::Print(const std::string& win1252) {
     if (holding_) {
         held_.push_back(win1252);
@@ -65,12 +71,12 @@ void TerminalDialogs::Print(const std::string& win1252) {
     }
     if (!printed_.insert(win1252).second)
         return;
-    err_ << PlainLines(win1252) << "\n" << std::flush;
+    Out() << PlainLines(win1252) << "\n" << std::flush;
 }
 
 void TerminalDialogs::Step(const std::string& win1252) {
     if (!quiet_)
-        err_ << PlainLines(win1252) << "\n" << std::flush;
+        Out() << PlainLines(win1252) << "\n" << std::flush;
 }
 
 int TerminalDialogs::ShowMessage(const framework::MessageRequest& request) {
@@ -90,7 +96,7 @@ int TerminalDialogs::Answer(const framework::MessageRequest& request) {
     if (policy_ == AnswerPolicy::Ask) {
         if (holding_)
             Release(true);
-        err_ << PlainLines(text) << "\n" << PlainLines(Choices(request)) << "? " << std::flush;
+        Out() << PlainLines(text) << "\n" << PlainLines(Choices(request)) << "? " << std::flush;
         return AskUser() ? yes : no;
     }
     const Question kind = Classify ? Classify(text) : Question::Other;
@@ -98,7 +104,7 @@ int TerminalDialogs::Answer(const framework::MessageRequest& request) {
     if (policy_ == AnswerPolicy::Yes && kind != Question::WrongDevice && kind != Question::Other)
         answer = WithinLimits && WithinLimits(kind);
     if (!quiet_)
-        err_ << PlainLines(text) << "\n-> " << (answer ? "Ja" : "Nein") << "\n" << std::flush;
+        Out() << PlainLines(text) << "\n-> " << (answer ? "Ja" : "Nein") << "\n" << std::flush;
     return answer ? yes : no;
 }
 

@@ -38,6 +38,8 @@ public:
     std::function<bool(Question)> WithinLimits;
     // --ask: one line typed by the user; nothing when input ended or the run was cancelled.
     std::function<std::optional<std::string>()> ReadAnswer;
+    // Called before anything is written (e.g. to end a progress line).
+    std::function<void()> BeforeOutput;
     // A message that is the run's outcome is kept for the caller instead of printed.
     std::function<bool(const std::string& win1252)> IsOutcome;
 
@@ -63,6 +65,7 @@ private:
     int Answer(const framework::MessageRequest& request);
     bool AskUser();
     void Print(const std::string& win1252);
+    std::ostream& Out();
 
     AnswerPolicy policy_;
     std::ostream& err_;
