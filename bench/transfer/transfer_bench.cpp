@@ -45,12 +45,12 @@ namespace {
 
 constexpr double kCpuTarget = 0.05;
 
-struct RunSpec {
+struct RunSetup {
     bool newProtocol;
     bool tickWaits;
 };
 
-struct ProtocolSpec {
+struct ProtocolSetup {
     const char* name;
     const char* deviceType; // of INSTALL.MEN
     int32_t connectBaud;    // the rate the connection starts at
@@ -61,11 +61,11 @@ struct ProtocolSpec {
 
 // New: 1 MiB in eight files, 115200 baud after the handshake. Old: 128 KiB in
 // four files at 19200; its pause after every block bounds it near 0.89.
-constexpr ProtocolSpec kNew{"new", "VESTRANO", 57600, 8, 1024 * 1024, 0.95};
-constexpr ProtocolSpec kOld{"old", "", 19200, 4, 128 * 1024, 0.85};
+constexpr ProtocolSetup kNew{"new", "VESTRANO", 57600, 8, 1024 * 1024, 0.95};
+constexpr ProtocolSetup kOld{"old", "", 19200, 4, 128 * 1024, 0.85};
 
-const ProtocolSpec& Protocol(const RunSpec& spec) {
-    return spec.newProtocol ? kNew : kOld;
+const ProtocolSetup& Protocol(const RunSetup& setup) {
+    return setup.newProtocol ? kNew : kOld;
 }
 
 // What a run sends to the parent process.
@@ -84,7 +84,7 @@ double CpuSeconds() {
 
 // A folder of the protocol's size: INSTALL.MEN and files of falling sizes,
 // the largest being the main file.
-samplegen::SampleFolder BenchFolder(const ProtocolSpec& protocol) {
+samplegen::SampleFolder BenchFolder(const ProtocolSetup& protocol) {
     samplegen::SampleFolder folder{std::string("Benchmark ") + protocol.name,
                                    "Benchmark",
                                    "BENCH",
@@ -148,12 +148,12 @@ std::string CheckDelivery(const install::InstallDescription& description,
     return "";
 }
 
-Figures RunOnce(const fs::path& folder, const RunSpec& spec) {
+Figures RunOnce(const fs::path& folder, const RunSetup& setup) {
     Figures figures;
-    const ProtocolSpec& protocol = Protocol(spec);
+    const ProtocolSetup& protocol = Protocol(setup);
     framework::RealTimePump pump;
     framework::ScopedPump installed(pump);
-    devicelink::SetTickPollingWaits(spec.tickWaits);
+    devicelink::SetTickPollingWaits(setup.tickWaits);
 
     VirtualNullModem modem(pump, true);
     std::unique_ptr<devicelink::NullModemEnd> deviceEnd = modem.TakeEnd(VirtualNullModem::Far);
@@ -162,8 +162,8 @@ Figures RunOnce(const fs::path& folder, const RunSpec& spec) {
     port.SetBaud(protocol.connectBaud);
     port.SetOpen(true);
     devicelink::DeviceScenario scenario;
-    scenario.Family =
-        spec.newProtocol ? devicelink::DeviceFamily::Vestrano : devicelink::DeviceFamily::Periblock;
+    scenario.Family = setup.newProtocol ? devicelink::DeviceFamily::Vestrano
+                                        : devicelink::DeviceFamily::Periblock;
     scenario.AnswerVersion = 0x302;
     devicelink::DeviceSimulatorThread device(*deviceEnd, scenario);
 
@@ -172,7 +172,7 @@ Figures RunOnce(const fs::path& folder, const RunSpec& spec) {
         Fail(figures, "the folder " + folder.string() + " cannot be installed");
         return figures;
     }
-    if (spec.newProtocol) {
+    if (setup.newProtocol) {
         if (!ConnectNew(port)) {
             Fail(figures, "no connection in the new protocol");
             return figures;
@@ -185,7 +185,7 @@ Figures RunOnce(const fs::path& folder, const RunSpec& spec) {
 
     install::tInstallationRun run(port,
                                   [] { return std::make_unique<devicelink::tCopyProgress>(); });
-    run.OldProtocol = !spec.newProtocol;
+    run.OldProtocol = !setup.newProtocol;
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds();
     const int32_t result = run.TransferFiles(description);
@@ -211,13 +211,13 @@ Figures RunOnce(const fs::path& folder, const RunSpec& spec) {
 }
 
 struct Child {
-    RunSpec spec;
+    RunSetup setup;
     pid_t pid;
     int pipe;
 };
 
 // Starts a run in a process of its own: each has its own pump, threads and CPU count.
-Child StartRun(const fs::path& folder, const RunSpec& spec) {
+Child StartRun(const fs::path& folder, const RunSetup& setup) {
     int ends[2];
     if (pipe(ends) != 0)
         throw std::runtime_error("pipe failed");
@@ -228,7 +228,7 @@ Child StartRun(const fs::path& folder, const RunSpec& spec) {
         close(ends[0]);
         Figures figures;
         try {
-            figures = RunOnce(folder, spec);
+            figures = RunOnce(folder, setup);
         } catch (const std::exception& error) {
             Fail(figures, error.what());
         }
@@ -236,7 +236,7 @@ Child StartRun(const fs::path& folder, const RunSpec& spec) {
         _exit(written ? 0 : 1);
     }
     close(ends[1]);
-    return {spec, pid, ends[0]};
+    return {setup, pid, ends[0]};
 }
 
 Figures Collect(const Child& child) {
@@ -248,11 +248,11 @@ Figures Collect(const Child& child) {
     return figures;
 }
 
-bool Wanted(const RunSpec& spec, int argc, char** argv) {
+bool Wanted(const RunSetup& setup, int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "old" && spec.newProtocol) || (arg == "new" && !spec.newProtocol) ||
-            (arg == "event" && spec.tickWaits) || (arg == "tick" && !spec.tickWaits))
+        if ((arg == "old" && setup.newProtocol) || (arg == "new" && !setup.newProtocol) ||
+            (arg == "event" && setup.tickWaits) || (arg == "tick" && !setup.tickWaits))
             return false;
     }
     return true;
@@ -279,19 +279,19 @@ int main(int argc, char** argv) {
         const fs::path newFolder = samplegen::WriteSampleFolder(root, BenchFolder(kNew));
         const fs::path oldFolder = samplegen::WriteSampleFolder(root, BenchFolder(kOld));
         std::vector<Child> children;
-        for (const RunSpec spec : {RunSpec{true, false}, RunSpec{true, true}, RunSpec{false, false},
-                                   RunSpec{false, true}})
-            if (Wanted(spec, argc, argv))
-                children.push_back(StartRun(spec.newProtocol ? newFolder : oldFolder, spec));
+        for (const RunSetup setup : {RunSetup{true, false}, RunSetup{true, true},
+                                     RunSetup{false, false}, RunSetup{false, true}})
+            if (Wanted(setup, argc, argv))
+                children.push_back(StartRun(setup.newProtocol ? newFolder : oldFolder, setup));
 
         std::vector<Figures> results;
         for (const Child& child : children)
             results.push_back(Collect(child));
         for (size_t i = 0; i < children.size(); ++i) {
-            const RunSpec& spec = children[i].spec;
+            const RunSetup& setup = children[i].setup;
             const Figures& figures = results[i];
-            const ProtocolSpec& protocol = Protocol(spec);
-            const char* waits = spec.tickWaits ? "tick" : "event";
+            const ProtocolSetup& protocol = Protocol(setup);
+            const char* waits = setup.tickWaits ? "tick" : "event";
             if (figures.problem[0]) {
                 std::printf("transfer protocol=%s waits=%s failed: %s\n", protocol.name, waits,
                             figures.problem);
@@ -300,7 +300,7 @@ int main(int argc, char** argv) {
             }
             std::printf("transfer protocol=%s baud=%d waits=%s efficiency=%.3f cpu=%.3f\n",
                         protocol.name, figures.baud, waits, figures.efficiency, figures.cpu);
-            if (spec.tickWaits)
+            if (setup.tickWaits)
                 continue;
             if (figures.efficiency < protocol.efficiencyTarget) {
                 std::printf("  missed: efficiency below %.2f\n", protocol.efficiencyTarget);
@@ -311,8 +311,8 @@ int main(int argc, char** argv) {
                 missed = true;
             }
             // The same protocol's tick-polling run follows this one.
-            if (i + 1 < children.size() && children[i + 1].spec.tickWaits &&
-                children[i + 1].spec.newProtocol == spec.newProtocol &&
+            if (i + 1 < children.size() && children[i + 1].setup.tickWaits &&
+                children[i + 1].setup.newProtocol == setup.newProtocol &&
                 !results[i + 1].problem[0] && results[i + 1].efficiency >= figures.efficiency) {
                 std::printf("  missed: the event-driven waits are not ahead of tick polling\n");
                 missed = true;
