@@ -84,6 +84,8 @@ std::string FormatInteger(const Directive& d, const FormatArg& arg) {
 std::string FormatFloat(const Directive& d, long double value) {
     const int precision = d.precision < 0 ? 2 : d.precision;
     const int size = std::snprintf(nullptr, 0, "%.*Lf", precision, value);
+    if (size <= 0)
+        return {};
     std::string text(static_cast<size_t>(size) + 1, '\0');
     std::snprintf(text.data(), text.size(), "%.*Lf", precision, value);
     text.resize(static_cast<size_t>(size));

@@ -230,6 +230,25 @@ std::string TrimFixed(std::string text, int decimals) {
     return text;
 }
 
+// The C library follows the process locale once the GUI toolkit has set it;
+// the shapes above are those of the point, whatever the user's locale says.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : previous_(uselocale(Classic())) {}
+    ~ClassicNumbers() { uselocale(previous_); }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    static locale_t Classic() {
+        static const locale_t classic =
+            newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+        return classic ? classic : LC_GLOBAL_LOCALE;
+    }
+
+    locale_t previous_;
+};
+
 std::string UndefinedText(int width, int decimals) {
     if (decimals == 0)
         return std::string(width, '-');
@@ -242,6 +261,7 @@ std::string FormatNumber(int width, int decimals, long double value) {
     width = std::clamp(width, 0, kShortStringMax);
     decimals = std::clamp(decimals, 0, kShortStringMax);
     std::string text;
+    const ClassicNumbers classic;
     if (value == UndefinedNumber) {
         text = UndefinedText(width, decimals);
     } else {

@@ -6,12 +6,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "framework/tvobject_pstring.h"
 #include "localization/cache_frames.h"
 
 namespace localization {
 namespace {
 
 constexpr std::int32_t kCreateCapacity = 65536;
+constexpr std::string_view kTempSuffix = ".~tmp";
 
 std::int32_t FileSize(const std::string& name) {
     std::error_code error;
@@ -24,9 +26,13 @@ std::int32_t FileSize(const std::string& name) {
 tCachedStream::tCachedStream(const std::string& fileName, std::uint16_t mode)
     : tTVMemoryStream(0), Mode(mode), fileName_(fileName) {
     if (Mode == framework::kStreamCreate) {
-        // An empty name must fail to open, not create a hidden file in the working folder.
-        tempName_ = fileName.empty() ? std::string() : fileName + ".~tmp";
-        FileStream = std::make_unique<framework::tTVFileStream>(tempName_, Mode);
+        // The file stream cuts names to 255 characters; a temporary name that would be
+        // cut could name another file or the target itself, so such a file is written
+        // in place. An empty name must fail to open, not create a hidden file.
+        if (!fileName.empty() && fileName.size() + kTempSuffix.size() <= framework::kShortStringMax)
+            tempName_ = fileName + std::string(kTempSuffix);
+        FileStream = std::make_unique<framework::tTVFileStream>(
+            tempName_.empty() ? fileName : tempName_, Mode);
         SetCapacity(kCreateCapacity);
         return;
     }
@@ -87,7 +93,7 @@ std::int16_t tCachedStream::Close() {
     }
     const bool created = Mode == framework::kStreamCreate;
     FileStream.reset(); // closes the file
-    if (created && result == 0) {
+    if (created && result == 0 && !tempName_.empty()) {
         std::error_code error;
         std::filesystem::rename(tempName_, fileName_, error);
         if (error)

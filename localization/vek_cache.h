@@ -15,6 +15,7 @@ namespace localization {
 //
 // Creating writes into a temporary file beside the target, which Close
 // renames over it: a save that fails or is never closed leaves the old file.
+// A name too long to carry the temporary suffix is written in place.
 class tCachedStream : public framework::tTVMemoryStream {
 public:
     tCachedStream(const std::string& fileName, std::uint16_t mode);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -73,6 +74,38 @@ TEST(FormatNumber, UsesTheDecimalSeparator) {
     EXPECT_EQ(FormatNumber(6, 2, 3.5L), "  3,50");
     EXPECT_EQ(FormatNumber(5, 1, UndefinedNumber), "---,-");
     EXPECT_EQ(FormatNumber(8, 4, 0.000123456L), "1,235E-4");
+}
+
+// The GUI toolkit switches the C library to the user's locale at start-up;
+// the formatter's own shapes must not follow it.
+TEST(FormatNumber, IndependentOfTheProcessLocale) {
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
+        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    if (!comma) {
+        std::setlocale(LC_NUMERIC, before.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma installed";
+    }
+    std::string results[4];
+    {
+        SeparatorScope point('.');
+        results[0] = FormatNumber(8, 2, -0.001L);
+        results[1] = FormatNumber(6, 0, -0.04L);
+        results[2] = FormatNumber(8, 4, 0.000123456L);
+    }
+    {
+        SeparatorScope separator(',');
+        results[3] = FormatNumber(6, 2, 3.5L);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+    EXPECT_EQ(results[0], "  -0.001");
+    EXPECT_EQ(results[1], "     0");
+    EXPECT_EQ(results[2], "1.235E-4");
+    EXPECT_EQ(results[3], "  3,50");
 }
 
 TEST(FormatNumber, OutOfRangeArgumentsStayAShortString) {

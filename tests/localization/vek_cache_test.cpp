@@ -51,6 +51,26 @@ TEST(CachedStream, CreatedContentReplacesTheFileOnlyOnClose) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+// Names near the file stream's 255-character limit: the temporary name must
+// not be cut into another file's name or the target's own.
+TEST(CachedStream, NamesNearTheLengthLimitAreCreatedCleanly) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    for (const size_t length : {250u, 252u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = folder + std::string(length - folder.size(), 'n');
+        dir.Write(name.substr(folder.size()), "old");
+        {
+            tCachedStream stream(name, framework::kStreamCreate);
+            stream.Write("new", 3);
+            EXPECT_EQ(stream.Close(), 0);
+        }
+        EXPECT_EQ(testsupport::ReadFile(name), "new");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+        std::filesystem::remove(name);
+    }
+}
+
 TEST(CachedStream, EmptyNameCannotBeCreated) {
     tCachedStream stream("", framework::kStreamCreate);
     EXPECT_EQ(stream.Status(), -1);
