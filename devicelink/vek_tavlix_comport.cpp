@@ -56,7 +56,8 @@ bool IsCommand(const uint8_t* block, uint16_t length, uint16_t& code) {
 class tTavlixComport::LocalFile {
 public:
     explicit LocalFile(const std::filesystem::path& path) : Path(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // A pipe put where the file was listed would block the open for good.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         struct stat info {};
         if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) ||
             info.st_size > std::numeric_limits<int32_t>::max()) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace install {
 namespace fs = std::filesystem;
@@ -54,6 +55,8 @@ FileInventory BuildFileInventory(const fs::path& folder,
                                  const std::vector<DirectoryEntry>& entries) {
     FileInventory inventory;
     int64_t totalBytes = 0;
+    // The device does not tell names apart by case.
+    std::set<std::string> searchKeys;
     for (const DirectoryEntry& entry : entries) {
         // Names, sizes and counts go onto the wire in fixed widths; what does
         // not fit is refused rather than cut.
@@ -64,6 +67,13 @@ FileInventory BuildFileInventory(const fs::path& folder,
             break;
         }
         const std::string name = framework::Win1252(entry.fileName);
+        if (!searchKeys.insert(SearchKey(entry.fileName)).second) {
+            inventory.problem =
+                Problem("Die Datei \"%s\" unterscheidet sich von einer anderen nur in der "
+                        "Groß- und Kleinschreibung.",
+                        entry.fileName);
+            break;
+        }
         if (name.size() > 255 ||
             entry.size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
             inventory.problem =

@@ -6,7 +6,11 @@
 #include "framework/win1252.h"
 #include "install/dos_time.h"
 
-#include <fstream>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace install {
 namespace fs = std::filesystem;
@@ -24,14 +28,27 @@ void InfoMessage(const std::string& text) {
 
 // Only the first line matters; it holds at most 255 characters, so no more is read.
 bool ReadFirstLine(const fs::path& file, std::string& line) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    // Not blocking: a pipe named INSTALL.MEN would stop the open for good.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    struct stat info {};
     std::string head(kMaxInstallMenLine + 1, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    if (in.bad())
+    size_t got = 0;
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    while (readable && got < head.size()) {
+        const ssize_t count = ::read(fd, head.data() + got, head.size() - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        readable = count >= 0;
+        if (count <= 0)
+            break;
+        got += static_cast<size_t>(count);
+    }
+    ::close(fd);
+    if (!readable)
         return false;
-    head.resize(static_cast<size_t>(in.gcount()));
+    head.resize(got);
     line = FirstInstallMenLine(head);
     return true;
 }

@@ -165,7 +165,8 @@ int16_t tInstallationRun::SendOneFile(const tFileInfo& file, tCopyWindow& copyWi
             break;
         copyWindow.Result = 0;
     }
-    // A code left here stops the run at the next wanted file.
+    // A code left here stops the run at the next wanted file, unless the
+    // device confirms that file first.
     return 0;
 }
 
@@ -180,7 +181,7 @@ int32_t tInstallationRun::SendFiles(const InstallDescription& description) {
             copyWindow->AdvanceOverall(file.size, true);
             continue;
         }
-        if (copyWindow->Result != 0 || SendOneFile(file, *copyWindow) != 0) {
+        if (SendOneFile(file, *copyWindow) != 0) {
             result = kRunFileFailed;
             break;
         }

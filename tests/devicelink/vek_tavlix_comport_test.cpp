@@ -260,7 +260,11 @@ TEST_F(OldFileTest, UnreadableLocalFileIsAFailureNamingTheFile) {
     EXPECT_EQ(link.port.LastError, framework::Win1252("Fehler beim Öffnen der Datei \"" +
                                                       missing.string() + "\" (Fehler: 40000)"));
     EXPECT_EQ(copy.Result, -1);
-    EXPECT_EQ(link.port.SendFileData(dir.Path(), copy), kLocalFileFailure); // a folder
+    // A folder, or a pipe nobody writes to, put where the file was listed.
+    const auto pipe = dir / "PIPE.DAT";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& notAFile : {dir.Path(), pipe})
+        EXPECT_EQ(link.port.SendFileData(notAFile, copy), kLocalFileFailure) << notAFile;
     link.pump.Advance(1000);
     EXPECT_TRUE(link.Record().Blocks.empty());
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace install;
 
@@ -116,9 +117,15 @@ TEST_F(InstallDescriptionTest, InvalidDescriptionsAreReportedAndCleared) {
 }
 
 TEST_F(InstallDescriptionTest, UnreadableDescriptionGivesTheReadError) {
-    std::filesystem::create_directory(folder / "INSTALL.MEN");
-    EXPECT_FALSE(ReadInstallMen(folder.Path(), description));
-    EXPECT_EQ(dialogs.LastMessage().Text, "T700 \n\rT701");
+    const auto men = folder / "INSTALL.MEN";
+    // A folder, or a pipe nobody writes to, named INSTALL.MEN.
+    for (const auto& make : {+[](const char* path) { return mkdir(path, 0700); },
+                             +[](const char* path) { return mkfifo(path, 0600); }}) {
+        std::filesystem::remove(men);
+        ASSERT_EQ(make(men.c_str()), 0);
+        EXPECT_FALSE(ReadInstallMen(folder.Path(), description));
+        EXPECT_EQ(dialogs.LastMessage().Text, "T700 \n\rT701");
+    }
 }
 
 TEST_F(InstallDescriptionTest, FileThatCannotGoOnTheWireIsNamed) {

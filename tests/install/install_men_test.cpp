@@ -128,6 +128,11 @@ TEST(FileInventory, RefusesWhatCannotGoOnTheWire) {
     }
     const FileInventory tooMuch = BuildFileInventory("/x", {{"a", 0x7FFFFFFF, 0}, {"b", 1, 0}});
     EXPECT_NE(tooMuch.problem.find("\"b\""), std::string::npos);
+    // The device would keep only one of two names that differ in case.
+    const FileInventory sameName =
+        BuildFileInventory("/x", {{"A.TXT", 1, 0}, {"\xC3\xA4.dat", 1, 0}, {"a.txt", 2, 0}});
+    EXPECT_NE(sameName.problem.find("\"a.txt\""), std::string::npos) << sameName.problem;
+    EXPECT_TRUE(sameName.files.empty());
 }
 
 TEST(FileInventory, SearchYieldsRegularVisibleFilesByNameWithoutCase) {

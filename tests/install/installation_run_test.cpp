@@ -273,3 +273,34 @@ TEST_F(InstallationRunTest, LinkDroppingWhileTheDeviceDecidesEndsWithSix) {
     EXPECT_EQ(dialogs.LastMessage().Text, "T711\n\r\n\r");
     EXPECT_TRUE(Record().Files.empty());
 }
+
+TEST_F(InstallationRunTest, CodeLeftFromAConfirmationStopsTheRunUnlessTheDeviceConfirmsFirst) {
+    struct Case {
+        bool extended;
+        int32_t result;
+        long confirmedFiles;
+    };
+    for (const Case c : {Case{true, kRunMarked, 5}, Case{false, kRunMarked | kRunFileFailed, 0}}) {
+        DeviceScenario scenario;
+        scenario.AnswerVersion = c.extended ? 0x301 : 0x300;
+        run.reset();
+        link.reset();
+        link = std::make_unique<testsupport::DeviceLink>(scenario, 57600);
+        // As a confirmation that timed out, with "Nein" to receiving it again, leaves it.
+        run = std::make_unique<tInstallationRun>(link->port, [] {
+            auto window = std::make_unique<devicelink::tCopyProgress>();
+            window->Result = devicelink::kReceiveTimeout;
+            return window;
+        });
+        run->OldProtocol = false;
+        ASSERT_TRUE(run->Run(folder.Path(), description, [&] {
+            ASSERT_EQ(link->ConnectNew(scenario.AnswerVersion), 0);
+            link->port.ExtendedProtocol = c.extended;
+        }));
+        EXPECT_EQ(run->LastResult, c.result) << c.extended;
+        EXPECT_EQ(std::count_if(Record().Files.begin(), Record().Files.end(),
+                                [](const auto& file) { return file.Confirmed; }),
+                  c.confirmedFiles)
+            << c.extended;
+    }
+}
