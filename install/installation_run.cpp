@@ -2,6 +2,7 @@
 
 #include "devicelink/vek_handshake.h"
 #include "framework/clock.h"
+#include "framework/dev_exception.h"
 #include "framework/dialogs.h"
 #include "framework/language_text_hook.h"
 #include "framework/message_pump.h"
@@ -192,7 +193,21 @@ int32_t tInstallationRun::SendFiles(const InstallDescription& description) {
     return result;
 }
 
+bool tInstallationRun::TooManyFiles(const InstallDescription& description) const {
+    return !OldProtocol && description.files.size() > kMaxNewProtocolFiles;
+}
+
+std::string tInstallationRun::TooManyFilesMessage(const InstallDescription& description) {
+    return framework::Win1252("Der Ordner enthält " + std::to_string(description.files.size()) +
+                              " Dateien; das neue Protokoll überträgt höchstens 256.");
+}
+
 int32_t tInstallationRun::TransferFiles(const InstallDescription& description) {
+    // The header and the device's answer hold at most 256 files; a larger
+    // folder would overrun them. Run() tells the technician before connecting.
+    if (TooManyFiles(description))
+        throw framework::EDevException(TooManyFilesMessage(description),
+                                       "tInstallationRun.TransferFiles");
     Cancelled = false;
     port_.CancelRequest = false;
     headerSize_ = 0;
@@ -238,12 +253,8 @@ bool tInstallationRun::Run(const std::filesystem::path& folder, InstallDescripti
         infoMessage(Text(712));
         return false;
     }
-    // The header and the device's answer hold at most 256 files; a larger
-    // folder would overrun them.
-    if (!OldProtocol && description.files.size() > kMaxNewProtocolFiles) {
-        infoMessage(framework::Win1252("Der Ordner enthält " +
-                                       std::to_string(description.files.size()) +
-                                       " Dateien; das neue Protokoll überträgt höchstens 256."));
+    if (TooManyFiles(description)) {
+        infoMessage(TooManyFilesMessage(description));
         return false;
     }
     port_.CancelRequest = false;

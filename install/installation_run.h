@@ -45,6 +45,7 @@ public:
     tInstallationRun(devicelink::tTavlixComport& port, CopyWindowFactory createCopyWindow);
 
     // Runs the transfer; sets Cancelled. Result: see the constants above.
+    // Raises EDevException for more files than the new protocol carries.
     int32_t TransferFiles(const InstallDescription& description);
 
     // What pressing "Installieren" does: examine the folder again, connect
@@ -67,6 +68,8 @@ public:
     std::array<uint8_t, kHeaderStreamSize> HeaderStream{};
 
 private:
+    bool TooManyFiles(const InstallDescription& description) const;
+    static std::string TooManyFilesMessage(const InstallDescription& description);
     int Announce(const InstallDescription& description);
     int AwaitDecision(bool& accepted);
     int32_t SendFiles(const InstallDescription& description);

@@ -1,6 +1,7 @@
 #include "install/installation_run.h"
 
 #include "devicelink/copy_progress.h"
+#include "framework/dev_exception.h"
 #include "framework/tvobject_codepage.h"
 #include "tests/support/device_link_fixture.h"
 #include "tests/support/numbered_texts.h"
@@ -234,6 +235,10 @@ TEST_F(InstallationRunTest, NewProtocolRefusesMoreThan256FilesBeforeConnecting) 
     EXPECT_FALSE(run->Run(folder.Path(), description, [&] { connected = true; }));
     EXPECT_FALSE(connected);
     EXPECT_NE(dialogs.LastMessage().Text.find("256"), std::string::npos);
+    // Called directly, the transfer refuses too instead of overrunning the header.
+    ASSERT_TRUE(ReadInstallMen(folder.Path(), description));
+    EXPECT_THROW(run->TransferFiles(description), framework::EDevException);
+    EXPECT_TRUE(link->Record().Commands.empty());
 }
 
 TEST_F(InstallationRunTest, HeaderLayout) {
