@@ -164,4 +164,16 @@ TEST_F(CliExitStatus, WithoutLanguageFileTheProgramCannotStart) {
     EXPECT_EQ(result.out, "");
 }
 
+TEST_F(CliExitStatus, UnwritableLogFileStopsTheStartWithItsName) {
+    const auto program = dir / "kelvorinstall-cli";
+    std::filesystem::copy_file(kCli, program);
+    std::filesystem::copy_file(std::filesystem::path(kCli).parent_path() / "KelvorInstall.049",
+                               dir / "KelvorInstall.049");
+    dir.Write("KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
+    std::filesystem::create_directory(dir / "kelvorinstall-cli.log");
+    const CliResult result = RunCli(program, {"-p", "sim:vestrano", vestrano});
+    EXPECT_EQ(result.status, 6);
+    EXPECT_NE(result.err.find("kelvorinstall-cli.log"), std::string::npos) << result.err;
+}
+
 } // namespace

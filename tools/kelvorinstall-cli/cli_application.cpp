@@ -4,6 +4,7 @@
 #include "framework/program_file.h"
 #include "framework/tvobject_module.h"
 #include "framework/vek_log.h"
+#include "framework/vek_msg.h"
 #include "framework/vek_nuti.h"
 #include "localization/language_file_hook.h"
 
@@ -14,14 +15,24 @@ Application::Application() {
     framework::RegisterObjectStreamModule(modules_);
     framework::RegisterNumberHelpersModule(modules_);
     devicelink::RegisterSerialPortSettingsModule(modules_, framework::ProgramFile());
-    modules_.StartAll();
+    try {
+        modules_.StartAll();
+    } catch (const std::exception& e) {
+        // E.g. a log file that cannot be written while logging is on.
+        framework::ShowErrorMessage(e.what());
+        return;
+    }
     localization::InstallLanguageFileHook();
     app_ = std::make_unique<framework::tSimpleApp>("KelvorInstall", "1.0");
 }
 
 Application::~Application() {
     app_.reset();
-    modules_.StopAll();
+    try {
+        modules_.StopAll();
+    } catch (const std::exception& e) {
+        framework::ShowErrorMessage(e.what());
+    }
 }
 
 } // namespace cli

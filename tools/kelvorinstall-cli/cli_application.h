@@ -18,8 +18,9 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // A start-up step failed (e.g. no language file); the error was shown.
-    bool StartFailed() const { return app_->StartFailed; }
+    // A start-up step failed (e.g. no language file, a log file that cannot be
+    // written); the error was shown.
+    bool StartFailed() const { return !app_ || app_->StartFailed; }
 
 private:
     framework::ModuleRegistry modules_;
