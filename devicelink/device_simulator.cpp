@@ -132,8 +132,9 @@ Bytes CommandBlock(uint16_t code) {
 }
 
 Bytes ShortString(const std::string& text) {
-    Bytes block(1, static_cast<uint8_t>(text.size()));
-    block.insert(block.end(), text.begin(), text.end());
+    Bytes block(text.size() + 1);
+    block[0] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), block.begin() + 1);
     return block;
 }
 

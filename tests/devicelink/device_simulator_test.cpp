@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace devicelink;
 using testsupport::DeviceLink;
 
@@ -18,8 +20,9 @@ std::string AsString(const Bytes& bytes) {
 }
 
 Bytes ShortString(const std::string& text) {
-    Bytes block(1, static_cast<uint8_t>(text.size()));
-    block.insert(block.end(), text.begin(), text.end());
+    Bytes block(text.size() + 1);
+    block[0] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), block.begin() + 1);
     return block;
 }
 
