@@ -109,19 +109,22 @@ TEST(FileInventory, SortsBySizeKeepingSearchOrderForEqualSizes) {
 
 TEST(FileInventory, RefusesWhatCannotGoOnTheWire) {
     struct Case {
-        DirectoryEntry entry;
-        std::string mentions;
+        const char* fileName;
+        uint64_t size;
+        const char* mentions;
     };
+    const std::string longName(256, 'n');
     for (const Case& c :
-         {Case{{"K\xC3\xB6nig\xE2\x82\xAC.bin", 1, 0}, ""}, Case{{"\xE4\xB8\xAD.bin", 1, 0}, "?"},
-          Case{{"big.bin", 0x80000000ull, 0}, "big.bin"},
-          Case{{std::string(256, 'n'), 1, 0}, "nnn"}}) {
-        const FileInventory inventory = BuildFileInventory("/x", {c.entry});
-        if (c.mentions.empty()) {
-            EXPECT_EQ(inventory.problem, "") << c.entry.fileName;
+         {Case{"K\xC3\xB6nig\xE2\x82\xAC.bin", 1, ""}, Case{"\xE4\xB8\xAD.bin", 1, "?"},
+          Case{"big.bin", 0x80000000ull, "big.bin"}, Case{longName.c_str(), 1, "nnn"}}) {
+        const DirectoryEntry entry{c.fileName, c.size, 0};
+        const std::string mentions = c.mentions;
+        const FileInventory inventory = BuildFileInventory("/x", {entry});
+        if (mentions.empty()) {
+            EXPECT_EQ(inventory.problem, "") << entry.fileName;
             EXPECT_EQ(inventory.files.at(0).name, "K\xF6nig\x80.bin");
         } else {
-            EXPECT_NE(inventory.problem.find(c.mentions), std::string::npos) << inventory.problem;
+            EXPECT_NE(inventory.problem.find(mentions), std::string::npos) << inventory.problem;
             EXPECT_TRUE(inventory.files.empty());
             EXPECT_EQ(inventory.totals.totalBytes, 0);
         }

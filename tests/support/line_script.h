@@ -20,8 +20,10 @@ inline Bytes Text(const std::string& text) {
 
 // Length word and data of a block as it goes over the line.
 inline Bytes Frame(const Bytes& data) {
-    Bytes bytes{static_cast<uint8_t>(data.size() & 0xFF), static_cast<uint8_t>(data.size() >> 8)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
+    Bytes bytes(data.size() + 2);
+    bytes[0] = static_cast<uint8_t>(data.size() & 0xFF);
+    bytes[1] = static_cast<uint8_t>(data.size() >> 8);
+    std::copy(data.begin(), data.end(), bytes.begin() + 2);
     return bytes;
 }
 
