@@ -1,5 +1,6 @@
 #include "devicelink/vek_tavlix_comport.h"
 
+#include "framework/date_time.h"
 #include "framework/message_pump.h"
 #include "framework/win1252.h"
 
@@ -21,22 +22,6 @@ const char* const kCommandWord = "\x08Kommando";
 constexpr uint16_t kCommandWordSize = 9;
 // The block exchange addresses at most 32768 bytes.
 constexpr int32_t kLargestBlock = 32768;
-
-// Packed DOS date and time (date in the high word); nothing when the
-// moment lies outside the years the format can hold.
-std::optional<uint32_t> DosDateTime(std::time_t moment) {
-    std::tm local{};
-    if (!localtime_r(&moment, &local))
-        return std::nullopt;
-    const int year = local.tm_year + 1900;
-    if (year < 1980 || year > 2107)
-        return std::nullopt;
-    const uint32_t date =
-        static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    const uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) |
-                                                (std::min(local.tm_sec, 59) / 2));
-    return (date << 16) | time;
-}
 
 void PutLe32(uint8_t* p, uint32_t value) {
     for (int i = 0; i < 4; ++i)
@@ -65,8 +50,8 @@ public:
             return;
         }
         Size = static_cast<int32_t>(info.st_size);
-        const std::optional<uint32_t> written = DosDateTime(info.st_mtim.tv_sec);
-        DosTime = written ? *written : DosDateTime(std::time(nullptr)).value_or(0);
+        const std::optional<uint32_t> written = framework::PackDosDateTime(info.st_mtim.tv_sec);
+        DosTime = written ? *written : framework::PackDosDateTime(std::time(nullptr)).value_or(0);
     }
     ~LocalFile() { Close(); }
     LocalFile(const LocalFile&) = delete;

@@ -1,5 +1,6 @@
 #include "framework/date_time.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -118,6 +119,29 @@ std::optional<DateTime> ParseDateTime(const std::string& text) {
     date->Minute = time->Minute;
     date->Second = time->Second;
     return date;
+}
+
+std::optional<uint32_t> PackDosDateTime(std::time_t moment) {
+    std::tm local{};
+    if (!localtime_r(&moment, &local))
+        return std::nullopt;
+    const int year = local.tm_year + 1900;
+    if (year < 1980 || year > 2107)
+        return std::nullopt;
+    const uint32_t date =
+        static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    // A leap second (60) would spill into the minutes.
+    const uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) |
+                                                (std::min(local.tm_sec, 59) / 2));
+    return (date << 16) | time;
+}
+
+DateTime UnpackDosDateTime(uint32_t packed) {
+    const uint32_t date = packed >> 16;
+    const uint32_t time = packed & 0xFFFF;
+    return {static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
+            static_cast<int>(date & 31),          static_cast<int>(time >> 11),
+            static_cast<int>((time >> 5) & 63),   static_cast<int>((time & 31) * 2)};
 }
 
 } // namespace framework

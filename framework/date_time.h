@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +25,12 @@ std::string DateText(const DateTime& moment);
 std::string TimeText(const DateTime& moment);
 // Date, a blank and time.
 std::string DateTimeText(const DateTime& moment);
+
+// A moment as a DOS directory entry packs it, in local time: date in the high
+// word (year-1980, month, day), time in the low word (hour, minute, second/2).
+// Nothing for a moment outside the years 1980..2107 the format can hold.
+std::optional<uint32_t> PackDosDateTime(std::time_t moment);
+DateTime UnpackDosDateTime(uint32_t packed);
 
 // Reverse of the texts above; day and month may have one digit, the seconds may
 // be left out. Nothing for anything else or an impossible date or time.
