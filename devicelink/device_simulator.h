@@ -74,6 +74,9 @@ struct DeviceRecord {
     std::vector<uint16_t> Commands; // in order
     std::vector<Bytes> Blocks;      // every block it took ("OK"), in order
     int32_t Baud = 0;               // its line's rate now
+    // What the PC sent against the protocol (a field, a size or a block out
+    // of place), one line each; a sound run leaves it empty.
+    std::vector<std::string> Violations;
 };
 
 // The device side of the TAVLIX protocols on the far end of a serial line:
