@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     // Called when the program runs out of messages; returns true when it is
     // done with its idle work. An empty handler removes it.
     virtual void SetIdleHandler(std::function<bool()> handler) = 0;
+
+    // The application-wide exception handler: shows an exception that no
+    // window caught (a window program in its error box, a console program on
+    // standard error).
+    virtual void HandleException(const std::exception& e) = 0;
 };
 
 // Answers without a screen: 1024 x 768 at 24 bits, no main window.
@@ -40,6 +46,8 @@ public:
     void SetIdleHandler(std::function<bool()> handler) override {
         IdleHandler = std::move(handler);
     }
+    // Writes the message (Windows-1252) to standard error as UTF-8.
+    void HandleException(const std::exception& e) override;
 
     std::string HelpFile;
     std::function<bool()> IdleHandler;
