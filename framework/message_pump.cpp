@@ -21,6 +21,11 @@ void MessagePump::PauseTicks(uint32_t n) {
     WaitUntil([this] { return quitPending_.load(); }, MsOfTick(start + n + 1), true);
 }
 
+bool MessagePump::RunModal(const std::function<bool()>& done) {
+    WaitUntil([&] { return done() || quitPending_.load(); }, kForever, true);
+    return done();
+}
+
 MessagePump& Pump() {
     if (!installedPump)
         throw Exception("Keine Nachrichtenschleife installiert.");
