@@ -1,4 +1,5 @@
 #include "framework/dialogs.h"
+#include "framework/pump_timer.h"
 #include "framework/vek_dlg_progress.h"
 #include "gui/framework/modal.h"
 #include "gui/framework/vek_dlg_progress.h"
@@ -119,4 +120,22 @@ TEST_F(ProgressWindowTest, CancelClosesItWhenShownModally) {
     });
     EXPECT_EQ(gui::ExecModal(window), framework::mrCancel);
     EXPECT_EQ(model.calls, (std::vector<std::string>{"DoStarted", "DoCancel"}));
+}
+
+TEST_F(ProgressWindowTest, AModalWindowRunsOnVirtualTimeWithItsTimers) {
+    // A controller's timer steps the bar every 100 ms and closes the window
+    // when full: ten virtual seconds pass in no time at all.
+    framework::tDlgProgress model(0, 100, "Fortschritt", "Dateien werden kopiert ...", 1, true);
+    gui::tDlgProgress window(model);
+    framework::PumpTimer step(100, true, [&] {
+        model.StepIt();
+        if (model.GetPosition() == 50)
+            CheckWindow(window, "Half");
+        if (model.GetPosition() == model.GetMax())
+            window.done(framework::mrOk);
+    });
+    step.Start();
+    const uint64_t start = pump.NowMs();
+    EXPECT_EQ(gui::ExecModal(window), framework::mrOk);
+    EXPECT_EQ(pump.NowMs() - start, 10'000u);
 }
