@@ -4,6 +4,7 @@
 #include "gui/framework/qt_pump.h"
 
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -32,12 +33,20 @@ TEST(QtApplication, IdleHandlerRunsWhenTheLoopRunsOutOfMessagesUntilItIsDone) {
     ScopedPump scoped(pump);
     int calls = 0;
     Application().SetIdleHandler([&] { return ++calls >= 3; });
+    const auto dispatchFor = [&](uint64_t ms) {
+        pump.WaitUntil([] { return false; }, pump.NowMs() + ms, true);
+    };
     // Out of messages: the handler runs, and again while it is not done.
-    EXPECT_TRUE(pump.WaitUntil([&] { return calls >= 3; }, pump.NowMs() + 5000, true));
-    const int done = calls;
+    dispatchFor(100);
+    EXPECT_EQ(calls, 3);
+    // Done: it runs again only after new messages arrived.
+    QTimer::singleShot(0, [] {});
+    dispatchFor(50);
+    EXPECT_EQ(calls, 4);
     pump.WaitUntil([] { return false; }, pump.NowMs() + 20, false); // nothing dispatched
-    EXPECT_EQ(calls, done);
+    EXPECT_EQ(calls, 4);
     Application().SetIdleHandler({});
-    pump.PauseTicks(0);
-    EXPECT_EQ(calls, done);
+    QTimer::singleShot(0, [] {});
+    dispatchFor(20);
+    EXPECT_EQ(calls, 4);
 }
