@@ -57,7 +57,7 @@ framework::TimerId QtPump::StartTimer(uint64_t intervalMs, bool periodic,
     timer->setInterval(static_cast<int>(std::clamp<uint64_t>(intervalMs, 1, INT32_MAX)));
     QObject::connect(timer.get(), &QTimer::timeout, &receiver_,
                      [this, id, periodic, handler = std::move(handler)] {
-                         // A copy: stopping the timer in its handler frees the connection.
+                         // A copy: the handler may stop its own timer.
                          const auto run = handler;
                          if (!periodic)
                              StopTimer(id);

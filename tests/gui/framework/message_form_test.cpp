@@ -48,9 +48,13 @@ TEST_F(MessageFormTest, AskYesNoWithoutLanguageFileDefaultsToJaAndEscapeAnswersN
         auto* image = window.findChild<QLabel*>("Image");
         ASSERT_NE(image, nullptr);
         EXPECT_FALSE(image->pixmap().isNull());
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
         testgui::PressKey(window, Qt::Key_Escape);
     });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the program is busy
     EXPECT_FALSE(AskYesNo(Win1252("Soll die Installation wirklich abgebrochen werden?")));
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
 }
 
 TEST_F(MessageFormTest, EachMessageCallShowsItsCaptionIconAndButtons) {
