@@ -109,20 +109,20 @@ void tMessageForm::AddMessage(const framework::tMessageForm& layout) {
 
 void tMessageForm::AddButtons(const framework::tMessageForm& layout) {
     for (size_t i = 0; i < layout.Buttons.size(); ++i) {
-        const framework::DialogButton& spec = layout.Buttons[i].Button;
-        auto* button = new QPushButton(ToQString(spec.Caption), this);
-        button->setObjectName(QString::fromStdString(spec.Name));
+        const framework::DialogButton& dialogButton = layout.Buttons[i].Button;
+        auto* button = new QPushButton(ToQString(dialogButton.Caption), this);
+        button->setObjectName(QString::fromStdString(dialogButton.Name));
         button->setGeometry(ToQRect(layout.Buttons[i].Bounds));
         if (static_cast<int>(i) == layout.DefaultButton) {
             button->setDefault(true);
             button->setFocus();
         }
-        if (spec.Kind == framework::ButtonKind::Help)
+        if (dialogButton.Kind == framework::ButtonKind::Help)
             connect(button, &QPushButton::clicked, this,
                     [this] { App().ShowHelp(request_.HelpContext); });
         else
             connect(button, &QPushButton::clicked, this,
-                    [this, result = spec.ModalResult] { done(result); });
+                    [this, result = dialogButton.ModalResult] { done(result); });
     }
 }
 

@@ -80,10 +80,10 @@ int QtDialogs::ShowSystemBox(const framework::MessageRequest& request) {
     box.setTextFormat(Qt::PlainText);
     std::map<QAbstractButton*, int> results;
     for (size_t i = 0; i < request.Buttons.size(); ++i) {
-        const framework::DialogButton& spec = request.Buttons[i];
-        QPushButton* button = box.addButton(ToQString(spec.Caption), RoleOf(spec.Kind));
-        button->setObjectName(QString::fromStdString(spec.Name));
-        results[button] = spec.ModalResult;
+        const framework::DialogButton& dialogButton = request.Buttons[i];
+        QPushButton* button = box.addButton(ToQString(dialogButton.Caption), RoleOf(dialogButton.Kind));
+        button->setObjectName(QString::fromStdString(dialogButton.Name));
+        results[button] = dialogButton.ModalResult;
         if (static_cast<int>(i) == request.DefaultButton)
             box.setDefaultButton(button);
         if (static_cast<int>(i) == request.CancelButton)
