@@ -8,7 +8,9 @@ namespace {
 MessagePump* installedPump = nullptr;
 }
 
-uint32_t MessagePump::TickOfNow() { return TickOf(NowMs()); }
+uint32_t MessagePump::TickOfNow() {
+    return TickOf(NowMs());
+}
 
 void MessagePump::PostQuit() {
     quitPending_ = true;
@@ -32,10 +34,16 @@ MessagePump& Pump() {
     return *installedPump;
 }
 
-void InstallPump(MessagePump* pump) { installedPump = pump; }
+void InstallPump(MessagePump* pump) {
+    installedPump = pump;
+}
 
-ScopedPump::ScopedPump(MessagePump& pump) : previous_(installedPump) { installedPump = &pump; }
+ScopedPump::ScopedPump(MessagePump& pump) : previous_(installedPump) {
+    installedPump = &pump;
+}
 
-ScopedPump::~ScopedPump() { installedPump = previous_; }
+ScopedPump::~ScopedPump() {
+    installedPump = previous_;
+}
 
 } // namespace framework

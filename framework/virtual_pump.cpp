@@ -14,8 +14,7 @@ void VirtualPump::PostAt(uint64_t dueMs, std::function<void()> event) {
     timed_.push_back({dueMs, std::move(event)});
 }
 
-TimerId VirtualPump::StartTimer(uint64_t intervalMs, bool periodic,
-                                std::function<void()> handler) {
+TimerId VirtualPump::StartTimer(uint64_t intervalMs, bool periodic, std::function<void()> handler) {
     return timers_.Start(now_, intervalMs, periodic, std::move(handler));
 }
 
@@ -23,9 +22,13 @@ void VirtualPump::StopTimer(TimerId id) {
     timers_.Stop(id);
 }
 
-void VirtualPump::AddPeer(SimulatedPeer& peer) { peers_.push_back(&peer); }
+void VirtualPump::AddPeer(SimulatedPeer& peer) {
+    peers_.push_back(&peer);
+}
 
-void VirtualPump::RemovePeer(SimulatedPeer& peer) { std::erase(peers_, &peer); }
+void VirtualPump::RemovePeer(SimulatedPeer& peer) {
+    std::erase(peers_, &peer);
+}
 
 void VirtualPump::RunPeers() {
     // Peers feed each other (device -> wire -> port); run until all are quiet.

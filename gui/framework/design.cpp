@@ -74,8 +74,9 @@ QFont ToQFont(const framework::tFontRecord& record) {
 framework::tFontRecord ToFontRecord(const QFont& font) {
     framework::tFontRecord record;
     record.Name = framework::Win1252(font.family().toStdString());
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize()
-                                            : static_cast<int>(std::lround(QFontInfo(font).pixelSize()));
+    const int pixels = font.pixelSize() > 0
+                           ? font.pixelSize()
+                           : static_cast<int>(std::lround(QFontInfo(font).pixelSize()));
     record.Height = -FromScreen(pixels);
     record.Color = 0;
     record.Style = static_cast<framework::FontStyles>(

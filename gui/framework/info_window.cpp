@@ -35,9 +35,9 @@ void tInfoWindow::SetText(const std::string& text) {
 
 void tInfoWindow::FitAndCentre() {
     const QRect label = ui_->Label1->geometry();
-    const QSize client(std::max(Design(kDesignClient.width()), label.right() + 1 + Design(kMargin)),
-                       std::max(Design(kDesignClient.height()),
-                                label.bottom() + 1 + Design(kMargin)));
+    const QSize client(
+        std::max(Design(kDesignClient.width()), label.right() + 1 + Design(kMargin)),
+        std::max(Design(kDesignClient.height()), label.bottom() + 1 + Design(kMargin)));
     setFixedSize(client);
     const QRect screenArea = screen()->geometry();
     move(screenArea.x() + (screenArea.width() - client.width()) / 2,

@@ -27,10 +27,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
-        painter.drawText(contentsRect(),
-                         QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignTop) |
-                             kWrapFlags,
-                         text());
+        painter.drawText(
+            contentsRect(),
+            QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading | Qt::AlignTop) |
+                kWrapFlags,
+            text());
     }
 };
 
@@ -94,8 +95,8 @@ void tMessageForm::AddImage(const QRect& bounds) {
     auto* image = new QLabel(this);
     image->setObjectName("Image");
     image->setGeometry(bounds);
-    image->setPixmap(style()->standardIcon(IconOf(request_.Kind), nullptr, this)
-                         .pixmap(bounds.size()));
+    image->setPixmap(
+        style()->standardIcon(IconOf(request_.Kind), nullptr, this).pixmap(bounds.size()));
 }
 
 void tMessageForm::AddMessage(const framework::tMessageForm& layout) {

@@ -20,7 +20,8 @@ QtApplication::QtApplication(int& argc, char** argv) : QApplication(argc, argv) 
     framework::InstallBeeper(this);
     if (framework::ApplicationTitle().empty())
         framework::SetApplicationTitle(FromQString(applicationName()));
-    connect(this, &QCoreApplication::aboutToQuit, [] { framework::SetApplicationTerminated(true); });
+    connect(this, &QCoreApplication::aboutToQuit,
+            [] { framework::SetApplicationTerminated(true); });
     // The program runs out of messages when the loop is about to wait for more.
     connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
             &QtApplication::RunIdle);

@@ -37,7 +37,9 @@ public:
     // Opens the help file at the context; a missing file is reported by name.
     void ShowHelp(int helpContext);
 
-    void SetIdleHandler(std::function<bool()> handler) override { idleHandler_ = std::move(handler); }
+    void SetIdleHandler(std::function<bool()> handler) override {
+        idleHandler_ = std::move(handler);
+    }
 
     // Shows the exception's message in the error message box.
     void HandleException(const std::exception& e) override;

@@ -81,7 +81,8 @@ int QtDialogs::ShowSystemBox(const framework::MessageRequest& request) {
     std::map<QAbstractButton*, int> results;
     for (size_t i = 0; i < request.Buttons.size(); ++i) {
         const framework::DialogButton& dialogButton = request.Buttons[i];
-        QPushButton* button = box.addButton(ToQString(dialogButton.Caption), RoleOf(dialogButton.Kind));
+        QPushButton* button =
+            box.addButton(ToQString(dialogButton.Caption), RoleOf(dialogButton.Kind));
         button->setObjectName(QString::fromStdString(dialogButton.Name));
         results[button] = dialogButton.ModalResult;
         if (static_cast<int>(i) == request.DefaultButton)

@@ -23,8 +23,7 @@ void QtPump::ProcessMessages() {
     QCoreApplication::processEvents();
 }
 
-bool QtPump::WaitUntil(const std::function<bool()>& condition, uint64_t deadlineMs,
-                       bool dispatch) {
+bool QtPump::WaitUntil(const std::function<bool()>& condition, uint64_t deadlineMs, bool dispatch) {
     if (!dispatch)
         return RealTimePump::WaitUntil(condition, deadlineMs, false);
     for (;;) {

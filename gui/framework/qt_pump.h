@@ -35,7 +35,7 @@ public:
 private:
     QObject receiver_; // core events run in its thread
     QAbstractEventDispatcher* dispatcher_;
-    QTimer deadline_;  // wakes a dispatching wait at its deadline
+    QTimer deadline_; // wakes a dispatching wait at its deadline
     std::map<framework::TimerId, std::unique_ptr<QTimer>> timers_;
     framework::TimerId nextTimerId_ = 1;
 };

@@ -44,8 +44,8 @@ void tDlgProgress::Draw() {
     ui_->ProgressBar->move(ui_->ProgressBar->x(), Design(model_.BarTop()));
     ui_->BtnCancel->setVisible(model_.IsCancelVisible());
     ui_->BtnCancel->move(ui_->BtnCancel->x(), Design(model_.ButtonTop()));
-    setFixedSize(Design(QSize(model_.FormWidth() - kDialogFrameWidth,
-                              model_.FormHeight() - kDialogFrameHeight)));
+    setFixedSize(Design(
+        QSize(model_.FormWidth() - kDialogFrameWidth, model_.FormHeight() - kDialogFrameHeight)));
     move(Design(model_.Left()), Design(model_.Top()));
 }
 

@@ -11,7 +11,8 @@ using namespace gui;
 TEST(Design, TheDesignFontIsTheInstalledMetricCompatibleFontAtElevenPixels) {
     EXPECT_DOUBLE_EQ(DesignScale(), 1.0); // offscreen: 96 dpi
     const QFontInfo info(DesignFont());
-    EXPECT_EQ(info.family(), "Liberation Sans") << "scripts/install-deps installs fonts-liberation2";
+    EXPECT_EQ(info.family(), "Liberation Sans")
+        << "scripts/install-deps installs fonts-liberation2";
     EXPECT_EQ(info.pixelSize(), 11);
     EXPECT_EQ(QApplication::font(), DesignFont());
     EXPECT_EQ(MessageFont(), DesignFont());

@@ -63,8 +63,9 @@ TEST_F(InfoWindowTest, TwoCallsUpdateTheOneWindowAndProcessPendingMessages) {
 }
 
 TEST_F(InfoWindowTest, ALongTextWidensTheWindowInsteadOfBeingCut) {
-    ShowInfoWindow(Win1252("Die Schnittstellenliste wird aktualisiert, die Geräte an COM1 bis COM32 "
-                           "werden geprüft ..."));
+    ShowInfoWindow(
+        Win1252("Die Schnittstellenliste wird aktualisiert, die Geräte an COM1 bis COM32 "
+                "werden geprüft ..."));
     gui::tInfoWindow* window = dialogs->InfoWindow();
     EXPECT_GT(window->width(), 281);
     EXPECT_EQ(window->width(), Label().geometry().right() + 1 + 8);

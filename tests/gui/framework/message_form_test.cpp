@@ -68,17 +68,51 @@ TEST_F(MessageFormTest, EachMessageCallShowsItsCaptionIconAndButtons) {
     };
     const std::string text = Win1252("Die Datei INSTALL.MEN fehlt im gewählten Ordner.");
     const std::vector<Case> cases = {
-        {"Error", [&] { ShowErrorMessage(text); return 0; }, "Fehler", {"OK"}, Qt::Key_Return, 0},
-        {"Warning", [&] { ShowWarningMessage(text); return 0; }, "Warnung", {"OK"}, Qt::Key_Escape, 0},
-        {"Information", [&] { ShowInformationMessage(text); return 0; }, "Information", {"OK"},
-         Qt::Key_Return, 0},
-        {"AskYesNoCancel", [&] { return AskYesNoCancel(text); }, "Bestätigung",
-         {"Yes", "No", "Cancel"}, Qt::Key_Escape, mrCancel},
-        {"AskYesNoCancelEnter", [&] { return AskYesNoCancel(text); }, "Bestätigung",
-         {"Yes", "No", "Cancel"}, Qt::Key_Return, mrYes},
+        {"Error",
+         [&] {
+             ShowErrorMessage(text);
+             return 0;
+         },
+         "Fehler",
+         {"OK"},
+         Qt::Key_Return,
+         0},
+        {"Warning",
+         [&] {
+             ShowWarningMessage(text);
+             return 0;
+         },
+         "Warnung",
+         {"OK"},
+         Qt::Key_Escape,
+         0},
+        {"Information",
+         [&] {
+             ShowInformationMessage(text);
+             return 0;
+         },
+         "Information",
+         {"OK"},
+         Qt::Key_Return,
+         0},
+        {"AskYesNoCancel",
+         [&] { return AskYesNoCancel(text); },
+         "Bestätigung",
+         {"Yes", "No", "Cancel"},
+         Qt::Key_Escape,
+         mrCancel},
+        {"AskYesNoCancelEnter",
+         [&] { return AskYesNoCancel(text); },
+         "Bestätigung",
+         {"Yes", "No", "Cancel"},
+         Qt::Key_Return,
+         mrYes},
         {"YesNoEscape",
          [&] { return ShowMessageForm(text, MessageKind::Confirmation, mbYesNo, 0); },
-         "Bestätigung", {"Yes", "No"}, Qt::Key_Escape, mrNo},
+         "Bestätigung",
+         {"Yes", "No"},
+         Qt::Key_Escape,
+         mrNo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,8 +31,7 @@ protected:
 
 class ProgressWindowTest : public testgui::WindowTest {
 protected:
-    template <typename T>
-    T& Child(QWidget& window, const char* name) {
+    template <typename T> T& Child(QWidget& window, const char* name) {
         T* child = window.findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name;
         return *child;

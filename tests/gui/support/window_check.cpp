@@ -24,8 +24,8 @@ namespace {
 constexpr int kTitleBarHeight = 22;
 
 std::string Describe(const QWidget& widget) {
-    const QString name = widget.objectName().isEmpty() ? QStringLiteral("(unnamed)")
-                                                       : widget.objectName();
+    const QString name =
+        widget.objectName().isEmpty() ? QStringLiteral("(unnamed)") : widget.objectName();
     return (name + " (" + widget.metaObject()->className() + ")").toStdString();
 }
 
@@ -95,8 +95,7 @@ void CheckText(const QWidget& widget, std::vector<std::string>& problems) {
         problems.push_back(Describe(widget) + ": its text \"" + text.toStdString() + "\" needs " +
                            std::to_string(needed.width()) + " x " +
                            std::to_string(needed.height()) + " but has " +
-                           std::to_string(room.width()) + " x " +
-                           std::to_string(room.height()));
+                           std::to_string(room.width()) + " x " + std::to_string(room.height()));
 }
 
 void CheckChildren(const QWidget& parent, std::vector<std::string>& problems) {
@@ -105,8 +104,7 @@ void CheckChildren(const QWidget& parent, std::vector<std::string>& problems) {
         const QWidget& control = *controls[i];
         if (!parent.rect().contains(control.geometry()))
             problems.push_back(Describe(control) + " at " + Describe(control.geometry()) +
-                               " lies outside " + Describe(parent) + " " +
-                               Describe(parent.rect()));
+                               " lies outside " + Describe(parent) + " " + Describe(parent.rect()));
         for (size_t j = i + 1; j < controls.size(); ++j)
             if (control.geometry().intersects(controls[j]->geometry()))
                 problems.push_back(Describe(control) + " at " + Describe(control.geometry()) +
