@@ -46,3 +46,41 @@ function(kelvor_tests)
     set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endfunction()
+
+# A window library is every .cpp, .h and .ui of its folder under gui/; unlike
+# the core libraries it links Qt.
+function(kelvor_gui_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  add_library(${name} STATIC ${sources})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_DEPENDS})
+endfunction()
+
+# One window test program per *_test.cpp (label unit) or *_itest.cpp (label
+# integration) in the calling folder under tests/gui/, run offscreen; each
+# links the libraries given and the window test support, which brings main().
+function(kelvor_gui_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB integration CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_itest.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(src IN LISTS unit integration)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target gui_${folder}_${stem})
+    add_executable(${target} ${src})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} kelvor_gui_testsupport)
+    if(src IN_LIST integration)
+      set(label integration)
+    else()
+      set(label unit)
+    endif()
+    add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # A modal window that a test forgot to close would wait for ever.
+    set_tests_properties(${target} PROPERTIES LABELS ${label}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  endforeach()
+endfunction()

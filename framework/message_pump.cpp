@@ -8,7 +8,9 @@ namespace {
 MessagePump* installedPump = nullptr;
 }
 
-uint32_t MessagePump::TickOfNow() { return TickOf(NowMs()); }
+uint32_t MessagePump::TickOfNow() {
+    return TickOf(NowMs());
+}
 
 void MessagePump::PostQuit() {
     quitPending_ = true;
@@ -21,16 +23,27 @@ void MessagePump::PauseTicks(uint32_t n) {
     WaitUntil([this] { return quitPending_.load(); }, MsOfTick(start + n + 1), true);
 }
 
+bool MessagePump::RunModal(const std::function<bool()>& done) {
+    WaitUntil([&] { return done() || quitPending_.load(); }, kForever, true);
+    return done();
+}
+
 MessagePump& Pump() {
     if (!installedPump)
         throw Exception("Keine Nachrichtenschleife installiert.");
     return *installedPump;
 }
 
-void InstallPump(MessagePump* pump) { installedPump = pump; }
+void InstallPump(MessagePump* pump) {
+    installedPump = pump;
+}
 
-ScopedPump::ScopedPump(MessagePump& pump) : previous_(installedPump) { installedPump = &pump; }
+ScopedPump::ScopedPump(MessagePump& pump) : previous_(installedPump) {
+    installedPump = &pump;
+}
 
-ScopedPump::~ScopedPump() { installedPump = previous_; }
+ScopedPump::~ScopedPump() {
+    installedPump = previous_;
+}
 
 } // namespace framework

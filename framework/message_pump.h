@@ -6,6 +6,11 @@
 
 namespace framework {
 
+// A deadline that never comes: the wait ends only when its condition holds.
+constexpr uint64_t kForever = UINT64_MAX;
+
+using TimerId = uint64_t;
+
 // The only way the core waits. Everything of the program runs on the thread
 // that owns the pump; other threads (serial I/O, simulated devices) only
 // Post() events and Wake() waiters.
@@ -31,6 +36,18 @@ public:
 
     // A condition a waiter may be checking has changed. Thread-safe.
     virtual void Wake() = 0;
+
+    // Timers run their handler on the pump's thread while messages are
+    // dispatched: first intervalMs after the start, then, when periodic, every
+    // intervalMs (at least 1). Only the pump's thread starts and stops them.
+    virtual TimerId StartTimer(uint64_t intervalMs, bool periodic,
+                               std::function<void()> handler) = 0;
+    virtual void StopTimer(TimerId id) = 0;
+
+    // A modal window's loop: dispatches until done() holds and returns true.
+    // Returns false when a quit message is pending or when nothing could ever
+    // end the loop (virtual time with nothing left to happen).
+    bool RunModal(const std::function<bool()>& done);
 
     // The application's quit message: it stays queued until the loop that owns it takes it.
     void PostQuit();

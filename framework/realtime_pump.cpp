@@ -1,5 +1,6 @@
 #include "framework/realtime_pump.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace framework {
@@ -39,8 +40,19 @@ bool RealTimePump::RunPostedEvents() {
 }
 
 void RealTimePump::ProcessMessages() {
+    // Timers once per round, so that a short interval cannot keep the round going.
+    timers_.RunDue(NowMs());
     while (RunPostedEvents()) {
     }
+}
+
+TimerId RealTimePump::StartTimer(uint64_t intervalMs, bool periodic,
+                                 std::function<void()> handler) {
+    return timers_.Start(NowMs(), intervalMs, periodic, std::move(handler));
+}
+
+void RealTimePump::StopTimer(TimerId id) {
+    timers_.Stop(id);
 }
 
 bool RealTimePump::WaitUntil(const std::function<bool()>& condition, uint64_t deadlineMs,
@@ -58,11 +70,18 @@ bool RealTimePump::WaitUntil(const std::function<bool()>& condition, uint64_t de
         const uint64_t now = NowMs();
         if (now >= deadlineMs)
             return false;
+        uint64_t until = deadlineMs;
+        if (dispatch)
+            if (auto due = timers_.NextDueMs())
+                until = std::min(until, std::max(*due, now));
         std::unique_lock lock(mutex_);
-        // Sleeps until woken (bytes arrived, an event was posted) or the deadline.
-        changed_.wait_for(lock, std::chrono::milliseconds(deadlineMs - now), [&] {
-            return wakeCount_ != seen || (dispatch && !events_.empty());
-        });
+        // Sleeps until woken (bytes arrived, an event was posted), a timer is
+        // due or the deadline comes.
+        const auto woken = [&] { return wakeCount_ != seen || (dispatch && !events_.empty()); };
+        if (until == kForever)
+            changed_.wait(lock, woken);
+        else
+            changed_.wait_for(lock, std::chrono::milliseconds(until - now), woken);
     }
 }
 

@@ -14,9 +14,21 @@ void VirtualPump::PostAt(uint64_t dueMs, std::function<void()> event) {
     timed_.push_back({dueMs, std::move(event)});
 }
 
-void VirtualPump::AddPeer(SimulatedPeer& peer) { peers_.push_back(&peer); }
+TimerId VirtualPump::StartTimer(uint64_t intervalMs, bool periodic, std::function<void()> handler) {
+    return timers_.Start(now_, intervalMs, periodic, std::move(handler));
+}
 
-void VirtualPump::RemovePeer(SimulatedPeer& peer) { std::erase(peers_, &peer); }
+void VirtualPump::StopTimer(TimerId id) {
+    timers_.Stop(id);
+}
+
+void VirtualPump::AddPeer(SimulatedPeer& peer) {
+    peers_.push_back(&peer);
+}
+
+void VirtualPump::RemovePeer(SimulatedPeer& peer) {
+    std::erase(peers_, &peer);
+}
 
 void VirtualPump::RunPeers() {
     // Peers feed each other (device -> wire -> port); run until all are quiet.
@@ -43,7 +55,9 @@ bool VirtualPump::RunPostedEvents() {
         ++dispatched_;
         event();
     }
-    return !ready.empty();
+    const int timersRan = timers_.RunDue(now_);
+    dispatched_ += static_cast<uint64_t>(timersRan);
+    return !ready.empty() || timersRan > 0;
 }
 
 void VirtualPump::ProcessMessages() {
@@ -58,6 +72,8 @@ uint64_t VirtualPump::NextMoment(uint64_t deadlineMs, bool withTimers) {
         if (auto due = peer->NextDueMs())
             next = std::min(next, *due);
     if (withTimers) {
+        if (auto due = timers_.NextDueMs())
+            next = std::min(next, *due);
         std::lock_guard lock(mutex_);
         for (const Timed& t : timed_)
             next = std::min(next, t.dueMs);
@@ -75,7 +91,10 @@ bool VirtualPump::WaitUntil(const std::function<bool()>& condition, uint64_t dea
             return true;
         if (now_ >= deadlineMs)
             return false;
-        now_ = NextMoment(deadlineMs, dispatch);
+        const uint64_t next = NextMoment(deadlineMs, dispatch);
+        if (next == kForever)
+            return false; // nothing is left that could end the wait
+        now_ = next;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/message_pump.h"
+#include "framework/timer_queue.h"
 
 #include <deque>
 #include <functional>
@@ -22,8 +23,9 @@ public:
 };
 
 // Virtual time for tests: a wait jumps straight to the next moment at which
-// a peer has work or the deadline falls, so a 10-second time-out costs
-// microseconds and every run is the same.
+// a peer has work, a timer is due or the deadline falls, so a 10-second
+// time-out costs microseconds and every run is the same. A wait without a
+// deadline that nothing could end returns false at once.
 class VirtualPump : public MessagePump {
 public:
     explicit VirtualPump(uint64_t startMs = 0) : now_(startMs) {}
@@ -34,6 +36,8 @@ public:
     bool WaitUntil(const std::function<bool()>& condition, uint64_t deadlineMs,
                    bool dispatch) override;
     void Wake() override {}
+    TimerId StartTimer(uint64_t intervalMs, bool periodic, std::function<void()> handler) override;
+    void StopTimer(TimerId id) override;
 
     void AddPeer(SimulatedPeer& peer);
     void RemovePeer(SimulatedPeer& peer);
@@ -45,7 +49,8 @@ public:
     void AdvanceTo(uint64_t ms);
     void Advance(uint64_t ms) { AdvanceTo(now_ + ms); }
 
-    // How many posted events have run; tests use it to see that a wait dispatched or not.
+    // How many posted events and timers have run; tests use it to see that a
+    // wait dispatched or not.
     uint64_t DispatchedEvents() const { return dispatched_; }
 
 private:
@@ -64,6 +69,7 @@ private:
     std::mutex mutex_;
     std::deque<std::function<void()>> events_;
     std::vector<Timed> timed_;
+    TimerQueue timers_;
 };
 
 } // namespace framework

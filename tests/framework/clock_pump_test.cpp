@@ -135,3 +135,25 @@ TEST(ModuleRegistry, StartsInSlotOrderOnceAndStopsInReverse) {
     }
     EXPECT_EQ(trace, "L+N+N-L-");
 }
+
+TEST(RunModal, EndsWhenDoneAtTheMomentItBecameDone) {
+    VirtualPump pump(1000);
+    bool closed = false;
+    pump.PostAt(4000, [&] { closed = true; });
+    EXPECT_TRUE(pump.RunModal([&] { return closed; }));
+    EXPECT_EQ(pump.NowMs(), 4000u);
+}
+
+TEST(RunModal, OnVirtualTimeReturnsAtOnceWhenNothingCouldEndIt) {
+    VirtualPump pump(1000);
+    EXPECT_FALSE(pump.RunModal([] { return false; }));
+    EXPECT_EQ(pump.NowMs(), 1000u);
+}
+
+TEST(RunModal, APendingQuitEndsItAndStaysQueued) {
+    VirtualPump pump(1000);
+    pump.PostAt(2000, [&] { pump.PostQuit(); });
+    EXPECT_FALSE(pump.RunModal([] { return false; }));
+    EXPECT_EQ(pump.NowMs(), 2000u);
+    EXPECT_TRUE(pump.QuitPending());
+}
