@@ -172,3 +172,30 @@ TEST(FileInventory, SearchYieldsRegularVisibleFilesByNameWithoutCase) {
     EXPECT_EQ(entries[2].fileName, "\xC3\xA4.dat");
     EXPECT_EQ(entries[2].size, 3u);
 }
+
+TEST(FileInventory, RefusesNamesWithControlCharactersNamingThemEscaped) {
+    const std::string controls = "enth\xE4lt Steuerzeichen";
+    const std::string noForm = "enth\xE4lt Zeichen, die nicht \xFC"
+                               "bertragen werden k\xF6nnen";
+    struct Case {
+        const char* fileName;
+        const char* shown;
+        const std::string& says;
+    };
+    for (const Case& c : {Case{"A\x1b[2J.BIN", "\"A\\x1b[2J.BIN\"", controls},
+                          Case{"tab\there", "\"tab\\x09here\"", controls},
+                          Case{"del\x7f", "\"del\\x7f\"", controls},
+                          // A C1 control has no Windows-1252 form at all.
+                          Case{"csi\xC2\x9b"
+                               "31m",
+                               "\"csi\\x9b31m\"", noForm}}) {
+        const FileInventory inventory =
+            BuildFileInventory("/x", {{"MAIN.EXE", 1, 0}, {c.fileName, 1, 0}});
+        EXPECT_NE(inventory.problem.find(c.shown), std::string::npos) << inventory.problem;
+        // Windows-1252 text with nothing raw in it.
+        EXPECT_NE(inventory.problem.find(c.says), std::string::npos) << inventory.problem;
+        EXPECT_EQ(inventory.problem.find_first_of("\x1b\x09\x7f"), std::string::npos);
+        EXPECT_TRUE(inventory.files.empty());
+        EXPECT_EQ(inventory.totals.totalBytes, 0);
+    }
+}
