@@ -682,3 +682,44 @@ TEST_F(InstallationRunTest, FileNamedWithControlCharactersIsRefusedBeforeConnect
                                 "bertragen werden.");
     EXPECT_EQ(messages[1].Text, "T712");
 }
+
+TEST_F(InstallationRunTest, EndCommandFailingAfterAFailedFileKeepsTheFilesReason) {
+    // INSTALL.MEN's data block fails its checksum (the 18th block); the device
+    // then falls silent, so the end command fails too.
+    DeviceScenario scenario;
+    scenario.Family = devicelink::DeviceFamily::Periblock;
+    scenario.BadChecksumAtDataBlock = 1;
+    scenario.SilentAfterBlocks = 18;
+    // The last block the PC tried: its bytes and its result.
+    Bytes lastBlock;
+    int lastResult = 0;
+    ASSERT_TRUE(RunWith(scenario, true, -1, [&](testsupport::DeviceLink& l) {
+        l.port.SetBlockTrace([&](const devicelink::BlockRecord& r) {
+            lastBlock.assign(r.data.begin(), r.data.end());
+            lastResult = r.result;
+        });
+    }));
+    EXPECT_EQ(run->LastResult, kRunMarked | kRunFileFailed);
+    EXPECT_EQ(lastBlock, (Bytes{8, 'K', 'o', 'm', 'm', 'a', 'n', 'd', 'o', 0xFA, 0x13}));
+    EXPECT_NE(lastResult, 0);
+    EXPECT_EQ(dialogs.LastMessage().Text,
+              "T711\n\r\n\rFehler beim Senden eines Blocks (Fehler: 1005)");
+}
+
+TEST_F(InstallationRunTest, TransferCalledDirectlyStartsWithoutErrorAndShowsNamesEscaped) {
+    ASSERT_TRUE(ReadInstallMen(folder.Path(), description));
+    ASSERT_EQ(description.files[0].name, "EMPTY.DAT");
+    description.files[0].name = "EM\x1bPTY.DAT";
+    link = std::make_unique<testsupport::DeviceLink>(DeviceScenario{}, 57600);
+    ASSERT_EQ(link->ConnectNew(0x301), 0);
+    link->port.ExtendedProtocol = true;
+    link->port.LastError = "von vorher";
+    run = std::make_unique<tInstallationRun>(link->port, [this] {
+        return std::make_unique<CancellingCopyWindow>(INT32_MAX, &progress);
+    });
+    run->OldProtocol = false;
+    EXPECT_EQ(run->TransferFiles(description), kRunMarked);
+    EXPECT_EQ(link->port.LastError, "");
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress[1], "target EM\\x1bPTY.DAT");
+}
