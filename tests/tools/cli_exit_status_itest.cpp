@@ -70,7 +70,7 @@ TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
          true,
          "no-confirmation=0",
          1,
-         failed + "\n"},
+         failed + "Fehler beim Empfangen der Best\xC3\xA4tigung (Fehler: 20)\n"},
     };
     // The devices are independent: all runs at once.
     std::vector<std::unique_ptr<testsupport::CliProcess>> runs;
@@ -122,7 +122,8 @@ TEST_F(CliExitStatus, FolderWithoutInstallDescriptionGivesFiveBeforeAnyPort) {
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.out,
               "Im gew\xC3\xA4hlten Verzeichnis gibt es keine Dateien zum Installieren.\n");
-    EXPECT_NE(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
+    // A missing description is no read error: the folder just has nothing to install.
+    EXPECT_EQ(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
               std::string::npos)
         << result.err;
     EXPECT_EQ(Run({"-p", "sim:vestrano", (dir / "nowhere").string()}).status, 5);

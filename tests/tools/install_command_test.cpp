@@ -75,7 +75,8 @@ TEST_F(InstallCommandTest, StopsWaitingWhenTheDecisionTimeOutIsOver) {
     EXPECT_EQ(Run("busy=25"), kExitFailed);
     EXPECT_EQ(Count("T713\nT714\n-> Ja\n"), 1u) << err.str();
     EXPECT_EQ(Count("T713\nT714\n-> Nein\n"), 1u) << err.str();
-    EXPECT_EQ(out.str(), "T711\n\n\n") << "result 0: text 711 and the empty LastError";
+    EXPECT_EQ(out.str(), "T711\n\nWarten auf die Entscheidung des Ger\xC3\xA4ts abgebrochen\n")
+        << "result 0: text 711 and the reason";
     EXPECT_EQ(report.result, 0);
     EXPECT_EQ(report.bytesSent, 0);
 }

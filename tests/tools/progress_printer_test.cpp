@@ -69,7 +69,7 @@ TEST(ProgressPrinter, NewProtocolSkipsFilesWithoutAnnouncingThem) {
         ProgressPrinter p(&err, false, false, state, clock.Function());
         p.SetTotal(300, 0);
         SendWhole(p, clock, "A.BIN", 100, 100);
-        p.AdvanceOverall(100, true); // file 1 is not wanted
+        p.Advance(100, true); // file 1 is not wanted: no action, nothing sent
         SendWhole(p, clock, "C.BIN", 100, 100);
     }
     EXPECT_EQ(err.str(), "[ 33%] A.BIN 100 bytes 100 B/s\n"

@@ -117,9 +117,25 @@ void ProgressPrinter::SetTarget(const std::string& name) {
     Draw(true);
 }
 
+void ProgressPrinter::StartAction(const std::string& text, int32_t fileSize) {
+    tCopyProgress::StartAction(text, fileSize);
+    inAction_ = true;
+}
+
+void ProgressPrinter::EndAction() {
+    tCopyProgress::EndAction();
+    inAction_ = false;
+}
+
 bool ProgressPrinter::Advance(int32_t bytes, bool pump) {
-    state_.bytesSent += bytes;
-    fileBytes_ += bytes;
+    // The new protocol advances past a file the device does not want without
+    // any action: nothing of it went out.
+    if (inAction_) {
+        state_.bytesSent += bytes;
+        fileBytes_ += bytes;
+    } else {
+        FinishFile();
+    }
     const bool goOn = tCopyProgress::Advance(bytes, pump);
     Draw(false);
     return goOn;
