@@ -37,7 +37,7 @@ const char* const kUsage =
     "  -q, --quiet | -v, --verbose\n"
     "  -h, --help | --version\n";
 
-const char* const kVersionText = "kelvorinstall-cli 1.0\n";
+const char* const kVersionText = "kelvorinstall-cli " KELVOR_VERSION "\n";
 
 namespace {
 
