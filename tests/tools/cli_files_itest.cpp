@@ -138,10 +138,15 @@ TEST_F(CliFiles, TheTerminalGetsTheLocalesCodeSetTheJsonStaysUtf8) {
     const CliResult made = testsupport::RunCli(
         "/usr/bin/localedef", {"-i", "de_DE", "-f", "ISO-8859-1", (locales / "de_DE.latin1").string()});
     ASSERT_TRUE(fs::exists(locales / "de_DE.latin1")) << made.err;
-    const std::map<std::string, std::string> latin1 = {{"LOCPATH", locales.string()},
-                                                       {"LC_ALL", "de_DE.latin1"},
-                                                       {"KELVOR_SIM_PACING", "0"},
-                                                       {"KELVOR_SIM_SCENARIO", "refuse"}};
+    // The C library keeps the LOCPATH search list it builds for a locale;
+    // LeakSanitizer (the sanitizer build) is told so.
+    const fs::path suppressions = dir.Write("lsan.supp", "leak:__argz_add_sep\n");
+    const std::map<std::string, std::string> latin1 = {
+        {"LOCPATH", locales.string()},
+        {"LC_ALL", "de_DE.latin1"},
+        {"LSAN_OPTIONS", "suppressions=" + suppressions.string()},
+        {"KELVOR_SIM_PACING", "0"},
+        {"KELVOR_SIM_SCENARIO", "refuse"}};
     const std::string result = (dir / "result.json").string();
     CliProcess refused(kCli, {"-p", "sim:vestrano", "-n", "--json", result, vestrano}, latin1);
 

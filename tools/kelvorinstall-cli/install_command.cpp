@@ -4,6 +4,7 @@
 
 #include "devicelink/mapped_port.h"
 #include "devicelink/port_table.h"
+#include "devicelink/vek_handshake.h"
 #include "framework/control_chars.h"
 #include "framework/language_text_hook.h"
 #include "framework/message_pump.h"
@@ -53,7 +54,7 @@ std::string InstallMenLineOf(const std::string& folder) {
         return {};
     std::string head(install::kMaxInstallMenLine + 1, '\0');
     struct stat info {};
-    ssize_t got = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+    const ssize_t got = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
                       ? ::read(fd, head.data(), head.size())
                       : -1;
     ::close(fd);
@@ -77,7 +78,7 @@ std::string CodeMeaning(int code) {
         {devicelink::kFramingError, "framing error on the line"},
         {devicelink::kBlockCancelled, "cancelled"},
     };
-    if (code == 20)
+    if (code == devicelink::kHandshakeRefused)
         return "the device answered NO";
     if (code == devicelink::kLinkInactive)
         return "the link was not active";
