@@ -165,7 +165,7 @@ TEST_F(CliFiles, TheTerminalGetsTheLocalesCodeSetTheJsonStaysUtf8) {
         << refused.err;
 
     EXPECT_EQ(unstarted.Wait(), 6);
-    EXPECT_NE(unstarted.err.find("Fehler beim \xD6" "ffnen der Sprachdatei"), std::string::npos)
-        << unstarted.err;
+    EXPECT_NE(unstarted.err.find("KelvorInstall.049"), std::string::npos) << unstarted.err;
+    EXPECT_NE(unstarted.err.find("\xD6" "ffnen"), std::string::npos) << unstarted.err;
     EXPECT_EQ(unstarted.err.find("\xC3"), std::string::npos) << "no UTF-8: " << unstarted.err;
 }
