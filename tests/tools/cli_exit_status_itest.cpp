@@ -138,6 +138,8 @@ TEST_F(CliExitStatus, UsageErrorsGiveSixtyFour) {
         {"--frobnicate", vestrano},
         {"-p", "LPT1", vestrano},
         {"-p", "COM256", vestrano},
+        {"-p", "rfc2217://localhost", vestrano},
+        {"-p", "rfc2217://localhost:port", vestrano},
         {vestrano, periblock},
         {"--json"},
     };
@@ -153,7 +155,7 @@ TEST_F(CliExitStatus, HelpAndVersion) {
     const CliResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("kelvorinstall-cli [options] FOLDER\n")) << help.out;
-    EXPECT_EQ(Run({"--version"}).out, "kelvorinstall-cli 1.0\n");
+    EXPECT_EQ(Run({"--version"}).out, "kelvorinstall-cli " KELVOR_VERSION "\n");
 }
 
 TEST_F(CliExitStatus, WithoutLanguageFileTheProgramCannotStart) {

@@ -106,6 +106,26 @@ TEST(ProgressPrinter, RedrawnStatusLineOnATerminal) {
     EXPECT_TRUE(out.ends_with("\x1b[K\n")) << "the line is ended when the transfer is over";
 }
 
+TEST(ProgressPrinter, ControlCharactersOfFileNamesAreShownEscaped) {
+    framework::VirtualPump pump;
+    framework::ScopedPump installed(pump);
+    Clock clock;
+    std::ostringstream lines, terminal;
+    TransferState state;
+    {
+        ProgressPrinter perFile(&lines, false, false, state, clock.Function());
+        perFile.SetTotal(10, 0);
+        SendWhole(perFile, clock, "A\x1b[2J\rB.BIN", 10, 10);
+    }
+    EXPECT_EQ(lines.str(), "[100%] A\\x1b[2J\\x0dB.BIN 10 bytes 10 B/s\n");
+    {
+        ProgressPrinter line(&terminal, true, false, state, clock.Function());
+        line.SetTotal(10, 0);
+        line.SetTarget("C\x9d.BIN");
+        EXPECT_EQ(line.StatusLine(), "0% C\\x9d.BIN 0 B/s");
+    }
+}
+
 TEST(ProgressPrinter, WithoutAStreamItOnlyCounts) {
     framework::VirtualPump pump;
     framework::ScopedPump installed(pump);
