@@ -22,6 +22,11 @@ public:
     bool WaitUntil(const std::function<bool()>& condition, uint64_t deadlineMs,
                    bool dispatch) override;
     void Wake() override { inner_.Wake(); }
+    framework::TimerId StartTimer(uint64_t intervalMs, bool periodic,
+                                  std::function<void()> handler) override {
+        return inner_.StartTimer(intervalMs, periodic, std::move(handler));
+    }
+    void StopTimer(framework::TimerId id) override { inner_.StopTimer(id); }
 
 private:
     framework::MessagePump& inner_;
