@@ -36,8 +36,8 @@ public:
     // True once a read asked for more than the content held.
     bool ReadPastEnd() const { return readPastEnd_; }
 
-    // Why the file was not opened or created: 0, the system's error number or
-    // a reason of framework/file_io.h.
+    // Why the file was not opened, created or written: 0, the system's error
+    // number or a reason of framework/file_io.h.
     int OpenError() const { return openError_; }
 
     // Create mode: writes the content and puts the file in place; returns 0, the

@@ -9,16 +9,16 @@
 
 namespace testsupport {
 
-// Runs body in a child process whose address space may grow by at most
-// `extra` bytes beyond what it has, and returns the child's exit status (-1
-// when it did not exit normally). A reader that allocates a refused file's
-// size before it refuses it dies of the limit. Under AddressSanitizer, whose
-// shadow memory needs the address space, the limit is left out.
-inline int ExitStatusWithMemoryLimit(const std::function<int()>& body,
-                                     std::uint64_t extra = std::uint64_t{64} << 20) {
+// Runs body in a child process whose address space may grow by at most 64 MiB
+// beyond what it has, and returns the child's exit status (-1 when it did not
+// exit normally). A reader that allocates a refused file's size before it
+// refuses it dies of the limit. Under AddressSanitizer, whose shadow memory
+// needs the address space, the limit is left out.
+inline int ExitStatusWithMemoryLimit(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
 #if !defined(__SANITIZE_ADDRESS__)
+        constexpr std::uint64_t extra = std::uint64_t{64} << 20;
         std::uint64_t pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlim_t limit = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + extra;
