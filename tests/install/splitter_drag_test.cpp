@@ -52,6 +52,7 @@ public:
                                   Constrained(bounds.Width, c.MinWidth, c.MaxWidth),
                                   Constrained(bounds.Height, c.MinHeight, c.MaxHeight)};
         ++resizes;
+        lastSet = bounds;
         Realign();
     }
     void TakeLineDC(bool pattern) override { calls.push_back(pattern ? "dc pattern" : "dc"); }
@@ -72,6 +73,7 @@ public:
     std::vector<std::string> calls;
     bool barShown = false;
     int resizes = 0;
+    tBounds lastSet; // as the drag gave them, before the parent aligned its controls
 
 private:
     int width_;
@@ -152,6 +154,7 @@ TEST(SplitterDrag, TheNeighbourFollowsTheMouseOnEachAlignedSide) {
         mouse.Move(x + c.dx / 2, y + c.dy / 2);
         mouse.Move(x + c.dx, y + c.dy);
         drag.MouseUp();
+        EXPECT_EQ(parent.lastSet, c.expected);
         EXPECT_EQ(parent.controls[neighbour].Bounds, c.expected);
         EXPECT_FALSE(drag.Dragging());
     }
@@ -159,7 +162,12 @@ TEST(SplitterDrag, TheNeighbourFollowsTheMouseOnEachAlignedSide) {
 
 TEST(SplitterDrag, SizeIsClampedToMinSizeAndToTheRoomOfTheParent) {
     LeftHalves halves(tResizeStyle::rsUpdate);
-    // Maximum: 600 - 30 (MinSize) - 380 - 3 (the left-aligned controls) + 380.
+    tAlignedControl hidden; // takes no room
+    hidden.Align = tAlign::alLeft;
+    hidden.Bounds = {0, 0, 50, 200};
+    hidden.Visible = false;
+    halves.parent.controls.push_back(hidden);
+    // Maximum: 600 - 30 (MinSize) - 380 - 3 (the visible left-aligned controls) + 380.
     halves.mouse.Down(381, 10);
     EXPECT_EQ(halves.drag.MaxSize(), 567);
     halves.mouse.Move(5, 10);
