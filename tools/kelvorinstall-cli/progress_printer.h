@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/copy_progress.h"
+#include "install/transfer_rate.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,7 @@ private:
     bool fileSkipped_ = false;
 };
 
-std::string FormatRate(double bytesPerSecond);
-std::string FormatDuration(double seconds);
+using install::FormatDuration;
+using install::FormatRate;
 
 } // namespace cli
