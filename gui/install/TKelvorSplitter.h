@@ -14,10 +14,13 @@ class QLabel;
 namespace gui {
 
 // The splitter control: a thin bar that, dragged with the left mouse button,
-// resizes the neighbouring control on its aligned side. Its alignment is the
-// widget's "Align" property (see align_layout.h); its parent aligns its
-// controls with an AlignLayout. The drag's rules are tSplitterDrag's; this
-// control draws, shows the bar and forwards mouse and keys.
+// resizes the neighbouring control on its aligned side. The drag's rules are
+// tSplitterDrag's; this control draws, shows the bar and forwards mouse and
+// keys. Its alignment is the widget's "Align" property (align_layout.h), and
+// its parent aligns its controls with an AlignLayout: in a layout file the
+// splitter is the custom widget gui::TKelvorSplitter (gui/install/TKelvorSplitter.h)
+// and every aligned control carries the property Align (stdset="0", e.g.
+// "alLeft"); after setupUi the window puts an AlignLayout on the parent.
 class TKelvorSplitter : public QWidget, private install::tSplitterHost {
     Q_OBJECT
 

@@ -20,10 +20,11 @@ install::tAlignedControl AlignedControl(const QWidget& control);
 
 // Aligns the parent's controls by their alignment, inside the parent's
 // contents rectangle: the edge-aligned ones keep their width or height, the
-// client-aligned one takes the rest. It aligns when the parent changes its
-// size and when told to (Realign); a control that changes its own size
-// otherwise keeps it until then. The parent's own minimum size is not
-// touched.
+// client-aligned one takes the rest, each within its minimum and maximum
+// size. It aligns when the parent changes its size, when a control is shown,
+// hidden or gets other limits, and when told to (Realign); a control resized
+// from outside keeps its new size until then. The parent's own minimum size
+// is left as it is.
 class AlignLayout : public QLayout {
     Q_OBJECT
 
