@@ -168,6 +168,22 @@ TEST_F(KelvorSplitterTest, EscapeEndsTheDragOtherKeysReachTheActiveControl) {
     CheckWindow(halves, "AfterEscape");
 }
 
+TEST_F(KelvorSplitterTest, WithTheTreeHiddenTheSplitterHasNoNeighbour) {
+    halves.Panel3->hide();
+    pump.ProcessMessages();
+    EXPECT_EQ(halves.Splitter->x(), 0);
+    EXPECT_EQ(halves.Panel4->geometry(), QRect(3, 0, 677, 300));
+    Press(1, 100);
+    Move(200, 100);
+    Release(200, 100);
+    EXPECT_EQ(halves.moved, 0);
+    EXPECT_EQ(halves.Splitter->x(), 0);
+    halves.Panel3->show();
+    pump.ProcessMessages();
+    EXPECT_EQ(halves.Splitter->x(), 380);
+    CheckWindow(halves, "TreeShownAgain");
+}
+
 TEST_F(KelvorSplitterTest, CursorFollowsTheAlignment) {
     gui::TKelvorSplitter& splitter = *halves.Splitter;
     splitter.SetAlign(tAlign::alTop);
