@@ -50,8 +50,7 @@ public:
             return;
         }
         Size = static_cast<int32_t>(info.st_size);
-        const std::optional<uint32_t> written = framework::PackDosDateTime(info.st_mtim.tv_sec);
-        DosTime = written ? *written : framework::PackDosDateTime(std::time(nullptr)).value_or(0);
+        DosTime = framework::PackDosDateTimeOrNow(info.st_mtim.tv_sec);
     }
     ~LocalFile() { Close(); }
     LocalFile(const LocalFile&) = delete;

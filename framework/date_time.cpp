@@ -144,4 +144,10 @@ DateTime UnpackDosDateTime(uint32_t packed) {
             static_cast<int>((time >> 5) & 63),   static_cast<int>((time & 31) * 2)};
 }
 
+uint32_t PackDosDateTimeOrNow(std::time_t moment) {
+    if (const auto packed = PackDosDateTime(moment))
+        return *packed;
+    return PackDosDateTime(std::time(nullptr)).value_or(0);
+}
+
 } // namespace framework

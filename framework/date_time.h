@@ -38,4 +38,9 @@ std::optional<DateTime> ParseDate(const std::string& text);
 std::optional<DateTime> ParseTime(const std::string& text);
 std::optional<DateTime> ParseDateTime(const std::string& text);
 
+// The one rule for a file's time on the wire and in the window: the moment
+// packed, or the current time when the moment cannot be packed (as for a
+// time that cannot be read); 0 only when the clock itself lies outside.
+uint32_t PackDosDateTimeOrNow(std::time_t moment);
+
 } // namespace framework

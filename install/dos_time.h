@@ -7,7 +7,8 @@
 namespace install {
 
 // The packed DOS date and time of a moment (local time), as the folder search
-// reports it; moments before 1980 or after 2107 are clamped to that range.
+// reports it; a moment the format cannot hold becomes the current time, as on
+// the wire (framework::PackDosDateTimeOrNow).
 uint32_t PackDosTime(std::time_t moment);
 
 // "dd.mm.yyyy, hh:nn:ss"

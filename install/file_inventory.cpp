@@ -1,5 +1,6 @@
 #include "install/file_inventory.h"
 
+#include "framework/control_chars.h"
 #include "framework/win1252.h"
 #include "install/dos_time.h"
 
@@ -11,9 +12,11 @@ namespace install {
 namespace fs = std::filesystem;
 namespace {
 
+// The message names the file as the technician can read it: control
+// characters escaped, the rest in Windows-1252.
 std::string Problem(const std::string& format, const std::string& fileName) {
     std::string text = framework::Win1252(format);
-    text.replace(text.find("%s"), 2, framework::Win1252(fileName));
+    text.replace(text.find("%s"), 2, framework::Win1252(framework::EscapeControlsUtf8(fileName)));
     return text;
 }
 
@@ -64,6 +67,14 @@ FileInventory BuildFileInventory(const fs::path& folder,
             inventory.problem =
                 Problem("Der Dateiname \"%s\" enthält Zeichen, die nicht übertragen werden können.",
                         entry.fileName);
+            break;
+        }
+        // Shown raw, such a name would rewrite a terminal; shown escaped, it
+        // would no longer be the name the device receives.
+        if (framework::HasControlsUtf8(entry.fileName)) {
+            inventory.problem = Problem("Der Dateiname \"%s\" enthält Steuerzeichen; die Datei "
+                                        "kann nicht übertragen werden.",
+                                        entry.fileName);
             break;
         }
         const std::string name = framework::Win1252(entry.fileName);

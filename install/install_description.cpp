@@ -1,5 +1,6 @@
 #include "install/install_description.h"
 
+#include "framework/control_chars.h"
 #include "framework/language_text_hook.h"
 #include "framework/tvobject_codepage.h"
 #include "framework/vek_msg.h"
@@ -80,6 +81,16 @@ std::string ReadFileList(const fs::path& folder, InstallDescription& description
     return inventory.problem;
 }
 
+bool FolderChanged(const fs::path& folder, InstallDescription& description) {
+    std::error_code error;
+    const fs::path men = folder / kDescriptionFileName;
+    // As a file-existence test sees it: a folder of that name is no file.
+    if (fs::exists(men, error) && !fs::is_directory(men, error))
+        return ReadInstallMen(folder, description);
+    ClearInstallInfo(description);
+    return false;
+}
+
 bool ReadInstallMen(const fs::path& folder, InstallDescription& description) {
     std::string line;
     if (!ReadFirstLine(folder / kDescriptionFileName, line)) {
@@ -102,14 +113,17 @@ bool ReadInstallMen(const fs::path& folder, InstallDescription& description) {
         return false;
     }
     FileInventory inventory = BuildFileInventory(folder, entries);
+    description.files = std::move(inventory.files);
+    description.totals = inventory.totals;
     if (!inventory.problem.empty()) {
         InfoMessage(inventory.problem);
         ClearInstallInfo(description);
         return false;
     }
-    description.files = std::move(inventory.files);
-    description.totals = inventory.totals;
-    description.fileDate = PackDosTime(mainFile->modified);
+    // The date the header announces for the main file, so window and device agree.
+    for (const tFileInfo& file : description.files)
+        if (file.path.filename() == mainFile->fileName)
+            description.fileDate = file.time;
     return true;
 }
 
@@ -118,11 +132,12 @@ InstallInfoTexts ShowInstallInfo(const InstallDescription& description) {
     std::string shown = description.info.description;
     for (char& c : shown)
         c = static_cast<char>(framework::StreamToWindows(static_cast<unsigned char>(c)));
-    texts.LabBeschr = shown;
-    texts.LabBeschrHint = shown;
-    texts.LabVerz = description.info.directory;
-    texts.LabVerzHint = Text(699) + " " + description.info.directory;
-    texts.LabName = description.info.mainFileName;
+    // Control characters of INSTALL.MEN are shown escaped, as in every message.
+    texts.LabBeschr = framework::EscapeControls(shown);
+    texts.LabBeschrHint = texts.LabBeschr;
+    texts.LabVerz = framework::EscapeControls(description.info.directory);
+    texts.LabVerzHint = Text(699) + " " + texts.LabVerz;
+    texts.LabName = framework::EscapeControls(description.info.mainFileName);
     texts.LabFileDate = FormatDosTime(description.fileDate);
     texts.LabAnz = std::to_string(description.totals.fileCount);
     texts.LabSize = std::to_string(description.totals.totalBytes) + " Bytes";
@@ -136,7 +151,6 @@ InstallInfoTexts ShowInstallInfo(const InstallDescription& description) {
 InstallInfoTexts ClearInstallInfo(InstallDescription& description) {
     description.info = {};
     description.totals = {};
-    description.files.clear();
     InstallInfoTexts texts;
     texts.LabBeschr = Text(697);
     texts.LabBeschrHint = Text(698);

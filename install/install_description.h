@@ -28,6 +28,11 @@ struct InstallInfoTexts {
 
 inline constexpr const char* kDescriptionFileName = "INSTALL.MEN";
 
+// Examines a selected folder: with an INSTALL.MEN, ReadInstallMen; without
+// one, the description is cleared and nothing is said. Returns whether the
+// folder can be installed.
+bool FolderChanged(const std::filesystem::path& folder, InstallDescription& description);
+
 // Reads and checks the folder's INSTALL.MEN and builds its file list. On
 // failure the technician is told why (InfoMessage with "OK") and the
 // description is cleared; the target flags are kept then.
@@ -38,6 +43,8 @@ bool ReadInstallMen(const std::filesystem::path& folder, InstallDescription& des
 std::string ReadFileList(const std::filesystem::path& folder, InstallDescription& description);
 
 InstallInfoTexts ShowInstallInfo(const InstallDescription& description);
+// Empties the information box, the totals and the install info; the file
+// list stays until ReadFileList rebuilds it.
 InstallInfoTexts ClearInstallInfo(InstallDescription& description);
 
 // The messages of a failed examination (lines separated by LF CR).

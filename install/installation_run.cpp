@@ -2,6 +2,7 @@
 
 #include "devicelink/vek_handshake.h"
 #include "framework/clock.h"
+#include "framework/control_chars.h"
 #include "framework/dev_exception.h"
 #include "framework/dialogs.h"
 #include "framework/language_text_hook.h"
@@ -19,6 +20,13 @@ using devicelink::tCopyWindow;
 
 std::string Text(int number) {
     return framework::LanguageText(number);
+}
+
+// The TAVLIX form of a block status code, as the packet layer reports it;
+// the device's "NO" (20) is no block status and stays as it is.
+int TavlixCode(int blockCode) {
+    return blockCode == devicelink::kHandshakeRefused ? blockCode
+                                                      : devicelink::kTavlixBlockBase + blockCode;
 }
 
 void PutLe(std::vector<uint8_t>& out, size_t offset, uint32_t value, int bytes) {
@@ -67,34 +75,63 @@ tInstallationRun::tInstallationRun(devicelink::tTavlixComport& port,
                                    CopyWindowFactory createCopyWindow)
     : port_(port), createCopyWindow_(std::move(createCopyWindow)) {}
 
-int tInstallationRun::Announce(const InstallDescription& description) {
-    if (OldProtocol) {
-        int status = port_.SendCommand(devicelink::kCmdInstallation);
-        for (const std::string* field : {&description.info.description, &description.info.directory,
-                                         &description.info.mainFileName}) {
-            if (status != 0)
-                return status;
-            const auto block = ShortStringBlock(*field);
-            status = port_.SendPacket(block.data(), static_cast<uint16_t>(block.size()));
-        }
-        if (status != 0)
-            return status;
-        std::vector<uint8_t> totals(6);
-        PutLe(totals, 0, static_cast<uint32_t>(description.totals.totalBytes), 4);
-        PutLe(totals, 4, static_cast<uint16_t>(description.totals.fileCount), 2);
-        return port_.SendPacket(totals.data(), 6);
+void tInstallationRun::StepFailed(const std::string& stepText, int code) {
+    port_.SetError(framework::Win1252(stepText), code);
+}
+
+int tInstallationRun::AnnounceOld(const InstallDescription& description) {
+    int status = port_.SendCommand(devicelink::kCmdInstallation);
+    if (status != 0) {
+        StepFailed("Fehler beim Senden des Installationskommandos", status);
+        return status;
     }
+    struct Field {
+        const std::string& text;
+        const char* stepText;
+    };
+    for (const Field field :
+         {Field{description.info.description, "Fehler beim Senden der Beschreibung"},
+          Field{description.info.directory, "Fehler beim Senden des Verzeichnisses"},
+          Field{description.info.mainFileName, "Fehler beim Senden des Hauptdateinamens"}}) {
+        const auto block = ShortStringBlock(field.text);
+        status = port_.SendPacket(block.data(), static_cast<uint16_t>(block.size()));
+        if (status != 0) {
+            StepFailed(field.stepText, status);
+            return status;
+        }
+    }
+    std::vector<uint8_t> totals(6);
+    PutLe(totals, 0, static_cast<uint32_t>(description.totals.totalBytes), 4);
+    PutLe(totals, 4, static_cast<uint16_t>(description.totals.fileCount), 2);
+    status = port_.SendPacket(totals.data(), 6);
+    if (status != 0)
+        StepFailed("Fehler beim Senden der Gesamtgröße", status);
+    return status;
+}
+
+int tInstallationRun::Announce(const InstallDescription& description) {
+    if (OldProtocol)
+        return AnnounceOld(description);
     const std::vector<uint8_t> header = BuildInstallHeader(description);
     HeaderStream.fill(0);
     std::copy(header.begin(), header.end(), HeaderStream.begin());
     headerSize_ = header.size();
     int status = port_.SendCommand(devicelink::kCmdInstallation);
-    if (status == 0 && port_.ExtendedProtocol) {
+    if (status != 0) {
+        StepFailed("Fehler beim Senden des Installationskommandos", status);
+        return status;
+    }
+    if (port_.ExtendedProtocol) {
         status = devicelink::AwaitConfirmation(port_);
         framework::Pump().PauseTicks(5);
+        if (status != 0) {
+            StepFailed("Fehler beim Empfangen der Bestätigung", TavlixCode(status));
+            return status;
+        }
     }
-    if (status == 0)
-        status = port_.SendPacket(HeaderStream.data(), static_cast<uint16_t>(headerSize_));
+    status = port_.SendPacket(HeaderStream.data(), static_cast<uint16_t>(headerSize_));
+    if (status != 0)
+        StepFailed("Fehler beim Senden des Installationskopfes", status);
     return status;
 }
 
@@ -113,6 +150,7 @@ int tInstallationRun::AwaitDecision(bool& accepted) {
         if (code != 0) {
             status = code;
             over = true;
+            StepFailed("Fehler beim Warten auf die Entscheidung des Geräts", code);
         } else if (devicelink::IsCommand(block, length, command) &&
                    command == devicelink::kCmdAccepted) {
             accepted = true;
@@ -126,13 +164,18 @@ int tInstallationRun::AwaitDecision(bool& accepted) {
             const int answer =
                 framework::MessageDlg(Text(713) + "\n" + Text(714),
                                       framework::MessageKind::Information, framework::mbYesNo, 0);
-            if (answer != framework::mrYes)
+            if (answer != framework::mrYes) {
                 over = true;
+                port_.LastError =
+                    framework::Win1252("Warten auf die Entscheidung des Geräts abgebrochen");
+            }
             noted = pump.Ticks();
         }
     }
-    if (!over)
+    if (!over) {
         status = kRunLinkLost;
+        StepFailed("Verbindung beim Warten auf die Entscheidung des Geräts unterbrochen", status);
+    }
     return status;
 }
 
@@ -140,35 +183,51 @@ bool tInstallationRun::Wanted(size_t index) const {
     return OldProtocol || HeaderStream[headerSize_ + 2 + index] != 0;
 }
 
-int16_t tInstallationRun::SendOneFile(const tFileInfo& file, tCopyWindow& copyWindow) {
-    copyWindow.SetSource(file.path.string());
-    copyWindow.SetTarget(file.name);
+int tInstallationRun::SendOneFile(const tFileInfo& file, tCopyWindow& copyWindow) {
+    copyWindow.SetSource(framework::EscapeControlsUtf8(file.path.string()));
+    copyWindow.SetTarget(framework::EscapeControls(file.name));
     if (OldProtocol) {
-        copyWindow.Result =
-            static_cast<int16_t>(port_.SendFile(file.path, file.name, true, copyWindow));
-        return copyWindow.Result;
+        const int result = port_.SendFile(file.path, file.name, true, copyWindow);
+        copyWindow.Result = static_cast<int16_t>(result);
+        // Every failing step of the transfer names itself, except the device's
+        // success word; LastError was cleared when the run began.
+        if (result != 0 && port_.LastError.empty())
+            StepFailed("Fehlerhafte Erfolgsmeldung des Geräts", result);
+        return result;
     }
-    if (port_.ExtendedProtocol)
-        copyWindow.Result = static_cast<int16_t>(devicelink::AwaitConfirmation(port_));
+    if (port_.ExtendedProtocol) {
+        const int code = devicelink::AwaitConfirmation(port_);
+        copyWindow.Result = static_cast<int16_t>(code);
+        if (code != 0)
+            StepFailed("Fehler beim Empfangen der Bestätigung", TavlixCode(code));
+    }
     if (copyWindow.Result == 0)
         copyWindow.Result = static_cast<int16_t>(port_.SendFileData(file.path, copyWindow));
     if (copyWindow.Result != 0)
         return copyWindow.Result;
-    // The file's confirmation; its value is not examined.
+    // A cancelled file was not sent whole: the device will not confirm it.
+    if (!copyWindow.NotCancelled())
+        return 0;
+    const int code = ReceiveConfirmation(copyWindow);
+    if (code != 0)
+        StepFailed("Fehler beim Empfangen der Erfolgsmeldung", TavlixCode(code));
+    return code;
+}
+
+// The file's confirmation; its value is not examined. A time-out is asked
+// about: "Ja" receives again, "Nein" gives the file up.
+int tInstallationRun::ReceiveConfirmation(tCopyWindow& copyWindow) {
     for (;;) {
         uint8_t confirmation[2];
         uint16_t length = sizeof confirmation;
         const int code = port_.ReceiveBlock(confirmation, length);
         copyWindow.Result = static_cast<int16_t>(code);
         if (code != devicelink::kReceiveTimeout && code != devicelink::kOutputTimeout)
-            break;
+            return code;
         if (!framework::AskYesNo(Text(715) + "\r\n" + Text(716)))
-            break;
+            return code;
         copyWindow.Result = 0;
     }
-    // A code left here stops the run at the next wanted file, unless the
-    // device confirms that file first.
-    return 0;
 }
 
 int32_t tInstallationRun::SendFiles(const InstallDescription& description) {
@@ -179,9 +238,10 @@ int32_t tInstallationRun::SendFiles(const InstallDescription& description) {
     for (size_t i = 0; i < description.files.size() && copyWindow->NotCancelled(); ++i) {
         const tFileInfo& file = description.files[i];
         if (!Wanted(i)) {
-            copyWindow->AdvanceOverall(file.size, true);
+            copyWindow->Advance(file.size, true);
             continue;
         }
+        // A file whose confirmation was given up fails like any other, the last one too.
         if (SendOneFile(file, *copyWindow) != 0) {
             result = kRunFileFailed;
             break;
@@ -210,6 +270,7 @@ int32_t tInstallationRun::TransferFiles(const InstallDescription& description) {
                                        "tInstallationRun.TransferFiles");
     Cancelled = false;
     port_.CancelRequest = false;
+    port_.LastError.clear();
     headerSize_ = 0;
 
     const int announced = Announce(description);
@@ -225,15 +286,23 @@ int32_t tInstallationRun::TransferFiles(const InstallDescription& description) {
             port_.BlockSize = 4000;
             uint16_t length = kAnswerSize;
             status = port_.ReceivePacket(HeaderStream.data() + headerSize_, length);
+            if (status != 0)
+                StepFailed("Fehler beim Empfangen der Dateiauswahl", status);
         }
         // Without the device's answer there is nothing to read the file wishes from.
         if (status == 0)
             result = SendFiles(description);
         else
             result = status;
-        if (OldProtocol && announced == 0 &&
-            port_.SendCommand(devicelink::kCmdInstallationComplete) != 0)
-            result = kRunFileFailed;
+        if (OldProtocol && announced == 0) {
+            const int ended = port_.SendCommand(devicelink::kCmdInstallationComplete);
+            if (ended != 0) {
+                result = kRunFileFailed;
+                // A failed file before it keeps its own reason.
+                if (port_.LastError.empty())
+                    StepFailed("Fehler beim Senden des Endekommandos", ended);
+            }
+        }
         if (status == 0)
             result |= kRunMarked;
     }
@@ -243,12 +312,17 @@ int32_t tInstallationRun::TransferFiles(const InstallDescription& description) {
 
 bool tInstallationRun::Run(const std::filesystem::path& folder, InstallDescription& description,
                            const std::function<void()>& openConnection) {
+    // Each connection decides the extended protocol anew, however the run ends.
+    struct ExtendedProtocolReset {
+        devicelink::tTavlixComport& port;
+        ~ExtendedProtocolReset() { port.ExtendedProtocol = false; }
+    } reset{port_};
     auto infoMessage = [this](const std::string& text) {
         LastMessage = text;
         framework::MessageDlg(text, framework::MessageKind::Information, framework::mbOK, 0);
     };
-    if (!ReadInstallMen(folder, description))
-        description.totals = {};
+    port_.LastError.clear();
+    FolderChanged(folder, description);
     if (description.totals.totalBytes <= 0 || description.totals.fileCount <= 0) {
         infoMessage(Text(712));
         return false;
@@ -260,15 +334,12 @@ bool tInstallationRun::Run(const std::filesystem::path& folder, InstallDescripti
     port_.CancelRequest = false;
     if (!port_.Active())
         openConnection();
-    bool reachedTransfer = false;
-    if (port_.Active()) {
-        LastResult = TransferFiles(description);
-        CloseConnection();
-        reachedTransfer = true;
-        infoMessage(OutcomeMessage(LastResult));
-    }
-    port_.ExtendedProtocol = false;
-    return reachedTransfer;
+    if (!port_.Active())
+        return false;
+    LastResult = TransferFiles(description);
+    CloseConnection();
+    infoMessage(OutcomeMessage(LastResult));
+    return true;
 }
 
 void tInstallationRun::CloseConnection() {

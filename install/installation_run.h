@@ -70,10 +70,14 @@ public:
 private:
     bool TooManyFiles(const InstallDescription& description) const;
     static std::string TooManyFilesMessage(const InstallDescription& description);
+    // Sets LastError to the step's text with the code.
+    void StepFailed(const std::string& stepText, int code);
+    int AnnounceOld(const InstallDescription& description);
     int Announce(const InstallDescription& description);
     int AwaitDecision(bool& accepted);
     int32_t SendFiles(const InstallDescription& description);
-    int16_t SendOneFile(const tFileInfo& file, devicelink::tCopyWindow& copyWindow);
+    int SendOneFile(const tFileInfo& file, devicelink::tCopyWindow& copyWindow);
+    int ReceiveConfirmation(devicelink::tCopyWindow& copyWindow);
     bool Wanted(size_t index) const;
 
     devicelink::tTavlixComport& port_;

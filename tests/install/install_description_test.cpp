@@ -1,6 +1,8 @@
 #include "install/install_description.h"
 
+#include "framework/date_time.h"
 #include "framework/tvobject_codepage.h"
+#include "install/dos_time.h"
 #include "tests/support/numbered_texts.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -135,5 +138,80 @@ TEST_F(InstallDescriptionTest, FileThatCannotGoOnTheWireIsNamed) {
     EXPECT_FALSE(ReadInstallMen(folder.Path(), description));
     EXPECT_NE(dialogs.LastMessage().Text.find("?.txt"), std::string::npos);
     EXPECT_TRUE(description.files.empty());
+    EXPECT_EQ(description.totals.fileCount, 0);
+}
+
+TEST_F(InstallDescriptionTest, FolderWithoutDescriptionIsClearedWithoutAMessage) {
+    folder.Write("MAIN.EXE", "x");
+    description.info = {"Alt", "ALT", "ALT.EXE"};
+    description.totals = {5, 1};
+    EXPECT_FALSE(FolderChanged(folder.Path(), description));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(description.info.description, "");
+    EXPECT_EQ(description.totals.totalBytes, 0);
+    EXPECT_EQ(description.totals.fileCount, 0);
+
+    // A folder named INSTALL.MEN is no description file either.
+    std::filesystem::create_directory(folder / "INSTALL.MEN");
+    EXPECT_FALSE(FolderChanged(folder.Path(), description));
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    std::filesystem::remove(folder / "INSTALL.MEN");
+    folder.Write("INSTALL.MEN", MenLine("Software", "PBL", "MAIN.EXE"));
+    EXPECT_TRUE(FolderChanged(folder.Path(), description));
+    EXPECT_EQ(description.totals.fileCount, 2);
+}
+
+TEST_F(InstallDescriptionTest, ClearingTheInformationKeepsTheFileList) {
+    folder.Write("INSTALL.MEN", MenLine("Software", "PBL", "MAIN.EXE"));
+    folder.Write("MAIN.EXE", "x");
+    ASSERT_TRUE(ReadInstallMen(folder.Path(), description));
+    ClearInstallInfo(description);
+    EXPECT_EQ(description.totals.fileCount, 0);
+    EXPECT_EQ(description.info.mainFileName, "");
+    ASSERT_EQ(description.files.size(), 2u);
+    EXPECT_EQ(description.files[0].name, "MAIN.EXE");
+}
+
+TEST_F(InstallDescriptionTest, MainFileDateTheFormatCannotHoldIsShownAsSent) {
+    folder.Write("INSTALL.MEN", MenLine("Software", "PBL", "MAIN.EXE"));
+    folder.Write("MAIN.EXE", "x");
+    // 01.06.1975, before the first date a DOS time holds.
+    std::filesystem::last_write_time(
+        folder / "MAIN.EXE", std::chrono::file_clock::from_sys(
+                                 std::chrono::sys_seconds{std::chrono::seconds{170'856'000}}));
+    const uint32_t before = *framework::PackDosDateTime(std::time(nullptr));
+    ASSERT_TRUE(ReadInstallMen(folder.Path(), description));
+    const uint32_t after = *framework::PackDosDateTime(std::time(nullptr));
+    ASSERT_EQ(description.files[0].name, "MAIN.EXE");
+    // The current time, the same in the window and in the file list that goes to the device.
+    EXPECT_EQ(description.fileDate, description.files[0].time);
+    EXPECT_GE(description.fileDate, before);
+    EXPECT_LE(description.fileDate, after);
+    EXPECT_EQ(ShowInstallInfo(description).LabFileDate, FormatDosTime(description.fileDate));
+}
+
+TEST_F(InstallDescriptionTest, ControlCharactersOfTheDescriptionAreShownEscaped) {
+    folder.Write("INSTALL.MEN", MenLine("Ger\x84t\x1b[2J", "P\x07L", "MAIN.EXE"));
+    folder.Write("MAIN.EXE", "x");
+    ASSERT_TRUE(ReadInstallMen(folder.Path(), description));
+    const InstallInfoTexts shown = ShowInstallInfo(description);
+    EXPECT_EQ(shown.LabBeschr, "Ger\xE4t\\x1b[2J");
+    EXPECT_EQ(shown.LabBeschrHint, shown.LabBeschr);
+    EXPECT_EQ(shown.LabVerz, "P\\x07L");
+    EXPECT_EQ(shown.LabVerzHint, "T699 P\\x07L");
+    // What goes to the device stays as the file has it.
+    EXPECT_EQ(description.info.description, "Ger\x84t\x1b[2J");
+}
+
+TEST_F(InstallDescriptionTest, FileNamedWithControlCharactersIsRefusedNamedEscaped) {
+    folder.Write("INSTALL.MEN", MenLine("Software", "PBL", "MAIN.EXE"));
+    folder.Write("MAIN.EXE", "x");
+    folder.Write("A\x1b]0;title\x07.BIN", "x");
+    EXPECT_FALSE(ReadInstallMen(folder.Path(), description));
+    ASSERT_EQ(dialogs.Messages().size(), 1u);
+    const std::string text = dialogs.LastMessage().Text;
+    EXPECT_NE(text.find("\"A\\x1b]0;title\\x07.BIN\""), std::string::npos) << text;
+    EXPECT_EQ(text.find_first_of("\x1b\x07"), std::string::npos) << text;
     EXPECT_EQ(description.totals.fileCount, 0);
 }

@@ -2,12 +2,14 @@
 #include "install/file_inventory.h"
 #include "install/install_men.h"
 
+#include "framework/date_time.h"
 #include "framework/win1252.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -86,11 +88,28 @@ TEST(InstallMen, ShortLinesLeaveFieldsEmptyOrPartial) {
 TEST(DosTime, PacksLocalTimeAndFormatsIt) {
     setenv("TZ", "UTC", 1);
     tzset();
-    const uint32_t packed = PackDosTime(1'078'927'392); // 10.03.2004 14:03:12 UTC
+    const uint32_t packed = PackDosTime(1'078'927'392); // 10.03.2004 14:03:12
     EXPECT_EQ(packed >> 16, (24u << 9) | (3u << 5) | 10u);
     EXPECT_EQ(packed & 0xFFFF, (14u << 11) | (3u << 5) | 6u);
     EXPECT_EQ(FormatDosTime(packed), "10.03.2004, 14:03:12");
-    EXPECT_EQ(FormatDosTime(PackDosTime(0)), "01.01.1980, 00:00:00");
+    // The first and the last moment the format holds stay as they are.
+    EXPECT_EQ(PackDosTime(315'532'800), ((1u << 5) | 1u) << 16);
+    EXPECT_EQ(PackDosTime(4'354'819'198),
+              ((127u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u));
+}
+
+TEST(DosTime, MomentsTheFormatCannotHoldBecomeTheCurrentTime) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    // 1970, the last second of 1979, the first of 2108.
+    for (const std::time_t outside :
+         {std::time_t{0}, std::time_t{315'532'799}, std::time_t{4'354'819'200}}) {
+        const uint32_t before = *framework::PackDosDateTime(std::time(nullptr));
+        const uint32_t packed = PackDosTime(outside);
+        const uint32_t after = *framework::PackDosDateTime(std::time(nullptr));
+        EXPECT_GE(packed, before) << outside;
+        EXPECT_LE(packed, after) << outside;
+    }
 }
 
 TEST(FileInventory, SortsBySizeKeepingSearchOrderForEqualSizes) {
@@ -152,4 +171,31 @@ TEST(FileInventory, SearchYieldsRegularVisibleFilesByNameWithoutCase) {
     EXPECT_EQ(entries[1].fileName, "b.txt");
     EXPECT_EQ(entries[2].fileName, "\xC3\xA4.dat");
     EXPECT_EQ(entries[2].size, 3u);
+}
+
+TEST(FileInventory, RefusesNamesWithControlCharactersNamingThemEscaped) {
+    const std::string controls = "enth\xE4lt Steuerzeichen";
+    const std::string noForm = "enth\xE4lt Zeichen, die nicht \xFC"
+                               "bertragen werden k\xF6nnen";
+    struct Case {
+        const char* fileName;
+        const char* shown;
+        const std::string& says;
+    };
+    for (const Case& c : {Case{"A\x1b[2J.BIN", "\"A\\x1b[2J.BIN\"", controls},
+                          Case{"tab\there", "\"tab\\x09here\"", controls},
+                          Case{"del\x7f", "\"del\\x7f\"", controls},
+                          // A C1 control has no Windows-1252 form at all.
+                          Case{"csi\xC2\x9b"
+                               "31m",
+                               "\"csi\\x9b31m\"", noForm}}) {
+        const FileInventory inventory =
+            BuildFileInventory("/x", {{"MAIN.EXE", 1, 0}, {c.fileName, 1, 0}});
+        EXPECT_NE(inventory.problem.find(c.shown), std::string::npos) << inventory.problem;
+        // Windows-1252 text with nothing raw in it.
+        EXPECT_NE(inventory.problem.find(c.says), std::string::npos) << inventory.problem;
+        EXPECT_EQ(inventory.problem.find_first_of("\x1b\x09\x7f"), std::string::npos);
+        EXPECT_TRUE(inventory.files.empty());
+        EXPECT_EQ(inventory.totals.totalBytes, 0);
+    }
 }

@@ -70,7 +70,7 @@ TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
          true,
          "no-confirmation=0",
          1,
-         failed + "\n"},
+         failed + "Fehler beim Empfangen der Best\xC3\xA4tigung (Fehler: 20)\n"},
     };
     // The devices are independent: all runs at once.
     std::vector<std::unique_ptr<testsupport::CliProcess>> runs;
@@ -122,7 +122,8 @@ TEST_F(CliExitStatus, FolderWithoutInstallDescriptionGivesFiveBeforeAnyPort) {
     EXPECT_EQ(result.status, 5);
     EXPECT_EQ(result.out,
               "Im gew\xC3\xA4hlten Verzeichnis gibt es keine Dateien zum Installieren.\n");
-    EXPECT_NE(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
+    // A missing description is no read error: the folder just has nothing to install.
+    EXPECT_EQ(result.err.find("Die Installationsbeschreibung konnte nicht gelesen werden."),
               std::string::npos)
         << result.err;
     EXPECT_EQ(Run({"-p", "sim:vestrano", (dir / "nowhere").string()}).status, 5);
@@ -137,6 +138,8 @@ TEST_F(CliExitStatus, UsageErrorsGiveSixtyFour) {
         {"--frobnicate", vestrano},
         {"-p", "LPT1", vestrano},
         {"-p", "COM256", vestrano},
+        {"-p", "rfc2217://localhost", vestrano},
+        {"-p", "rfc2217://localhost:port", vestrano},
         {vestrano, periblock},
         {"--json"},
     };
@@ -152,7 +155,7 @@ TEST_F(CliExitStatus, HelpAndVersion) {
     const CliResult help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("kelvorinstall-cli [options] FOLDER\n")) << help.out;
-    EXPECT_EQ(Run({"--version"}).out, "kelvorinstall-cli 1.0\n");
+    EXPECT_EQ(Run({"--version"}).out, "kelvorinstall-cli " KELVOR_VERSION "\n");
 }
 
 TEST_F(CliExitStatus, WithoutLanguageFileTheProgramCannotStart) {

@@ -15,6 +15,9 @@ TEST(CliPort, PortNames) {
         {"COM3", 3, ""},
         {"com12", 12, ""},
         {"255", 255, ""},
+        {"0x10", 16, ""},
+        {"0X10", 16, ""},
+        {"COM0x1f", 31, ""},
         {"/dev/ttyUSB0", 0, "/dev/ttyUSB0"},
         {"rfc2217://localhost:7000", 0, "rfc2217://localhost:7000"},
         {"sim:periblock", 0, "sim:periblock"},
@@ -27,11 +30,25 @@ TEST(CliPort, PortNames) {
         EXPECT_EQ(name->comNumber, c.number) << c.text;
         EXPECT_EQ(name->target, c.target) << c.text;
     }
-    for (const std::string bad : {"0", "256", "COM", "COMx", "LPT1", "sim:other", "/", "0x3"}) {
+    for (const std::string bad : {"0", "256", "0x100", "COM", "COMx", "LPT1", "sim:other", "/"}) {
         std::string error;
         EXPECT_FALSE(ParsePortName(bad, error).has_value()) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CliPort, MalformedRfc2217AddressesAreUsageErrors) {
+    for (const std::string bad :
+         {"rfc2217://", "rfc2217://host", "rfc2217://host:", "rfc2217://host:x",
+          "rfc2217://host:0", "rfc2217://host:65536", "rfc2217://:7000", "rfc2217://[::1]7000"}) {
+        std::string error;
+        EXPECT_FALSE(ParsePortName(bad, error).has_value()) << bad;
+        EXPECT_NE(error.find("rfc2217://HOST:PORT"), std::string::npos) << bad << ": " << error;
+    }
+    std::string error;
+    const auto v6 = ParsePortName("rfc2217://[::1]:7000/", error);
+    ASSERT_TRUE(v6.has_value()) << error;
+    EXPECT_EQ(v6->target, "rfc2217://[::1]:7000/");
 }
 
 TEST(CliPort, SimulatorScenarioKnobs) {

@@ -69,7 +69,7 @@ TEST(ProgressPrinter, NewProtocolSkipsFilesWithoutAnnouncingThem) {
         ProgressPrinter p(&err, false, false, state, clock.Function());
         p.SetTotal(300, 0);
         SendWhole(p, clock, "A.BIN", 100, 100);
-        p.AdvanceOverall(100, true); // file 1 is not wanted
+        p.Advance(100, true); // file 1 is not wanted: no action, nothing sent
         SendWhole(p, clock, "C.BIN", 100, 100);
     }
     EXPECT_EQ(err.str(), "[ 33%] A.BIN 100 bytes 100 B/s\n"
@@ -104,6 +104,26 @@ TEST(ProgressPrinter, RedrawnStatusLineOnATerminal) {
     EXPECT_NE(out.find("\r25% MAIN.EXE 2.4 kB/s 0:30 left\x1b[K"), std::string::npos) << out;
     EXPECT_EQ(out.find("\r25% MAIN.EXE 2.4 kB/s 0:30"), out.rfind("\r25% MAIN.EXE 2.4 kB/s 0:30"));
     EXPECT_TRUE(out.ends_with("\x1b[K\n")) << "the line is ended when the transfer is over";
+}
+
+TEST(ProgressPrinter, ControlCharactersOfFileNamesAreShownEscaped) {
+    framework::VirtualPump pump;
+    framework::ScopedPump installed(pump);
+    Clock clock;
+    std::ostringstream lines, terminal;
+    TransferState state;
+    {
+        ProgressPrinter perFile(&lines, false, false, state, clock.Function());
+        perFile.SetTotal(10, 0);
+        SendWhole(perFile, clock, "A\x1b[2J\rB.BIN", 10, 10);
+    }
+    EXPECT_EQ(lines.str(), "[100%] A\\x1b[2J\\x0dB.BIN 10 bytes 10 B/s\n");
+    {
+        ProgressPrinter line(&terminal, true, false, state, clock.Function());
+        line.SetTotal(10, 0);
+        line.SetTarget("C\x9d.BIN");
+        EXPECT_EQ(line.StatusLine(), "0% C\\x9d.BIN 0 B/s");
+    }
 }
 
 TEST(ProgressPrinter, WithoutAStreamItOnlyCounts) {

@@ -16,24 +16,24 @@ TEST(ResultJson, TheWholeSchemaInUtf8WithPlainLineEnds) {
     r.result = 32772;
     r.cancelled = false;
     r.message = framework::Win1252("Die Installation konnte nicht durchgeführt werden.\n\r\n\r") +
-                "Fehler \"A\"\\B";
+                "Fehler \"A\"\\B\x1b[2J";
     r.lastError = "Fehler beim Senden eines Blocks (Fehler: 1005)";
     r.port = "sim:periblock";
     r.newProtocol = false;
     r.baud = 19200;
     r.device = {"Ich bin ein PERIBLOCK!", 0, 0, false};
-    r.files = {{framework::Win1252("ÄRGER.TXT"), 12, true}, {"B.BIN", 4096, false}};
+    r.files = {{framework::Win1252("ÄRGER.TXT"), 12, true}, {"B\x1b.BIN", 4096, false}};
     r.bytesSent = 12;
     r.seconds = 1.5;
     EXPECT_EQ(ResultJson(r),
               "{\"result\": 32772, \"cancelled\": false, \"message\": \"Die Installation konnte "
-              "nicht durchgef\xC3\xBChrt werden.\\n\\nFehler \\\"A\\\"\\\\B\", \"last_error\": "
+              "nicht durchgef\xC3\xBChrt werden.\\n\\nFehler \\\"A\\\"\\\\B\\\\x1b[2J\", \"last_error\": "
               "\"Fehler beim Senden eines Blocks (Fehler: 1005)\", \"port\": \"sim:periblock\", "
               "\"protocol\": \"old\", \"baud\": 19200, \"device\": {\"identification\": \"Ich bin "
               "ein PERIBLOCK!\", \"ident\": 0, \"protocol_version\": 0, \"extended\": false}, "
               "\"files\": [{\"name\": \"\xC3\x84RGER.TXT\", \"size\": 12, \"sent\": true}, "
-              "{\"name\": \"B.BIN\", \"size\": 4096, \"sent\": false}], \"bytes_sent\": 12, "
-              "\"seconds\": 1.500}\n");
+              "{\"name\": \"B\\u001b.BIN\", \"size\": 4096, \"sent\": false}], \"bytes_sent\": 12, "
+              "\"seconds\": 1.500, \"state\": \"done\"}\n");
     r.newProtocol = true;
     r.files.clear();
     EXPECT_NE(ResultJson(r).find("\"protocol\": \"new\""), std::string::npos);
@@ -41,11 +41,20 @@ TEST(ResultJson, TheWholeSchemaInUtf8WithPlainLineEnds) {
     EXPECT_EQ(JsonString(std::string("a\x01\tb", 4)), "\"a\\u0001\\tb\"");
 }
 
+TEST(ResultJson, WhileTheRunIsUnderWayOnlyItsState) {
+    EXPECT_EQ(RunningJson(), "{\"state\": \"running\"}\n");
+}
+
 TEST(PlainLines, EveryLineSeparatorBecomesOneLineEnd) {
     EXPECT_EQ(PlainLines("a\n\r\n\rb"), "a\n\nb");
     EXPECT_EQ(PlainLines("a\r\nb\rc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(PlainLines("kein\r\rPERIBLOCK"), "kein\n\nPERIBLOCK");
     EXPECT_EQ(PlainLines("Anschlu\xDF"), "Anschlu\xC3\x9F");
+}
+
+TEST(PlainLines, OtherControlCharactersAreShownEscaped) {
+    EXPECT_EQ(PlainLines("A\x1b]0;owned\x07\rB\tC\x7f\x9d"), "A\\x1b]0;owned\\x07\nB\\x09C\\x7f\\x9d");
+    EXPECT_EQ(PlainLines("\x1b\n\r"), "\\x1b\n");
 }
 
 TEST(BlockLog, TraceLinesAndTheDeviceIdentification) {

@@ -1,5 +1,7 @@
 #include "terminal_dialogs.h"
 
+#include "cli_application.h"
+
 #include "framework/vek_msg.h"
 #include "framework/win1252.h"
 
@@ -105,4 +107,17 @@ TEST(TerminalDialogs, AskReadsTheAnswerFromTheUser) {
     EXPECT_FALSE(framework::AskYesNo("Nochmal probieren?")) << "an empty line declines";
     EXPECT_FALSE(framework::AskYesNo("Nochmal probieren?")) << "the input ended";
     EXPECT_NE(t.err.str().find("Nochmal probieren?\nJa/Nein? "), std::string::npos) << t.err.str();
+}
+
+TEST(TerminalDialogs, TheApplicationWideExceptionHandlerPrintsLikeAnErrorMessage) {
+    Terminal t(AnswerPolicy::Yes);
+    cli::CliPlatformApplication platform;
+    framework::InstallApplication(&platform);
+    t.dialogs.Hold();
+    framework::Application().HandleException(
+        std::runtime_error(framework::Win1252("Fehler (-1) beim Öffnen der Datei.")));
+    framework::InstallApplication(nullptr);
+    EXPECT_EQ(t.err.str(), "") << "held during the start-up like every message";
+    t.dialogs.Release(true);
+    EXPECT_EQ(t.err.str(), "Fehler (-1) beim \xC3\x96" "ffnen der Datei.\n");
 }

@@ -28,8 +28,8 @@ std::string TraceLine(const devicelink::BlockRecord& record, uint64_t elapsedMs)
 
 void BlockLog::operator()(const devicelink::BlockRecord& record) {
     const std::string line = TraceLine(record, nowMs_() - startMs_);
-    for (std::ostream* sink : sinks_)
-        *sink << line << "\n" << std::flush;
+    for (const auto& sink : sinks_)
+        sink(line);
 
     uint16_t command = 0;
     if (record.direction == devicelink::BlockRecord::Sent) {

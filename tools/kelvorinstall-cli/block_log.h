@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -20,7 +21,11 @@ class BlockLog {
 public:
     BlockLog(std::function<uint64_t()> nowMs) : nowMs_(std::move(nowMs)), startMs_(nowMs_()) {}
 
-    void AddSink(std::ostream& sink) { sinks_.push_back(&sink); }
+    // Each line goes to the sink without its line end.
+    void AddSink(std::function<void(const std::string&)> sink) { sinks_.push_back(std::move(sink)); }
+    void AddSink(std::ostream& sink) {
+        AddSink([&sink](const std::string& line) { sink << line << "\n" << std::flush; });
+    }
     void operator()(const devicelink::BlockRecord& record);
 
     // The short string the device answered to command 5000 (Windows-1252).
@@ -29,7 +34,7 @@ public:
 private:
     std::function<uint64_t()> nowMs_;
     uint64_t startMs_;
-    std::vector<std::ostream*> sinks_;
+    std::vector<std::function<void(const std::string&)>> sinks_;
     bool identifyPending_ = false;
     std::string identification_;
 };

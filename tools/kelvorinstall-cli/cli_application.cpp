@@ -10,7 +10,12 @@
 
 namespace cli {
 
+void CliPlatformApplication::HandleException(const std::exception& e) {
+    framework::ShowErrorMessage(e.what());
+}
+
 Application::Application() {
+    framework::InstallApplication(&platform_);
     framework::RegisterLogModule(modules_, framework::ProgramFile());
     framework::RegisterObjectStreamModule(modules_);
     framework::RegisterNumberHelpersModule(modules_);
@@ -33,6 +38,7 @@ Application::~Application() {
     } catch (const std::exception& e) {
         framework::ShowErrorMessage(e.what());
     }
+    framework::InstallApplication(nullptr);
 }
 
 } // namespace cli

@@ -1,12 +1,21 @@
 #pragma once
 
 #include "framework/module_registry.h"
+#include "framework/platform_application.h"
 #include "framework/vek_simple_app.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace cli {
+
+// The platform application of the command line: an exception that reaches
+// the application-wide handler (e.g. a language file that cannot be opened)
+// is shown like every other error message, through the installed dialogs.
+class CliPlatformApplication : public framework::HeadlessApplication {
+public:
+    void HandleException(const std::exception& e) override;
+};
 
 // The framework's modules and the same application object as the GUI, with
 // KELVOR.ini, the log, the settings and KelvorInstall.049 from the program's
@@ -23,6 +32,7 @@ public:
     bool StartFailed() const { return !app_ || app_->StartFailed; }
 
 private:
+    CliPlatformApplication platform_;
     framework::ModuleRegistry modules_;
     std::unique_ptr<framework::tSimpleApp> app_;
 };

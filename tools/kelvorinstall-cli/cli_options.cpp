@@ -17,7 +17,8 @@ const char* const kUsage =
     "  -t, --timeout SECONDS    seconds per wait period, at least 1 (default 10)\n"
     "      --accept FAMILIES    old, new or both (default: the folder's target devices)\n"
     "      --connect-timeout S  how long to wait for DSR and to probe again after a failed probe "
-    "(default 30)\n"
+    "(default 30);\n"
+    "                           a probe under way ends there\n"
     "      --decision-timeout S how long to keep waiting for the device's decision (default 120)\n"
     "      --retries N          how often to receive a file's confirmation again after a "
     "time-out (default 3)\n"
@@ -30,14 +31,16 @@ const char* const kUsage =
     "there.\n"
     "      --json FILE          also write the result as JSON to FILE (\"-\": standard output, "
     "and the\n"
-    "                           outcome message then goes to standard error)\n"
+    "                           outcome message then goes to standard error); a regular FILE "
+    "says\n"
+    "                           \"state\": \"running\" from the start until the result is in\n"
     "      --trace FILE         write every block exchanged to FILE: time, direction, length,\n"
     "                           the data in hex (first 64 bytes), status code — for support "
     "cases\n"
     "  -q, --quiet | -v, --verbose\n"
     "  -h, --help | --version\n";
 
-const char* const kVersionText = "kelvorinstall-cli 1.0\n";
+const char* const kVersionText = "kelvorinstall-cli " KELVOR_VERSION "\n";
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "cli_port.h"
 
+#include "devicelink/rfc2217_port.h"
 #include "devicelink/vek_comport_enumerator.h"
 #include "framework/message_pump.h"
 
@@ -34,14 +35,22 @@ std::optional<PortName> ParsePortName(const std::string& text, std::string& erro
     std::string_view number = text;
     if (StartsWithCom(number))
         number.remove_prefix(3);
-    if (const auto value = Number(number); value && !number.starts_with("0x")) {
+    if (const auto value = Number(number)) {
         if (*value < 1 || *value > 255) {
             error = "COM number " + std::string(number) + " is not between 1 and 255";
             return std::nullopt;
         }
         return PortName{static_cast<int>(*value), {}};
     }
-    if (text == "sim:periblock" || text == "sim:vestrano" || text.starts_with("rfc2217://") ||
+    if (text.starts_with("rfc2217://")) {
+        const auto address = devicelink::Rfc2217Port::AddressOf(text);
+        if (!address || address->port == 0) {
+            error = "invalid address \"" + text + "\" (rfc2217://HOST:PORT)";
+            return std::nullopt;
+        }
+        return PortName{0, text};
+    }
+    if (text == "sim:periblock" || text == "sim:vestrano" ||
         (text.starts_with('/') && text.size() > 1))
         return PortName{0, text};
     error = "unknown port \"" + text + "\"";

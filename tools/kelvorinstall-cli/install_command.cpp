@@ -1,15 +1,25 @@
 #include "install_command.h"
 
+#include "connect_deadline_pump.h"
+
 #include "devicelink/mapped_port.h"
 #include "devicelink/port_table.h"
+#include "devicelink/vek_handshake.h"
+#include "framework/control_chars.h"
 #include "framework/language_text_hook.h"
 #include "framework/message_pump.h"
+#include "framework/tvobject_codepage.h"
 #include "framework/vek_msg.h"
 #include "framework/win1252.h"
+#include "install/install_men.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -30,7 +40,71 @@ std::string SimulatorKnobs() {
     return knobs ? knobs : "";
 }
 
+// Text from the device or a file, as it may be shown in a message (Windows-1252).
+std::string Shown(const std::string& win1252) {
+    return framework::EscapeControls(win1252);
+}
+
+// The first line of the folder's INSTALL.MEN as the examination read it
+// (the examination has just found it a regular file); "" when it is gone.
+std::string InstallMenLineOf(const std::string& folder) {
+    const std::string file = folder + "/" + install::kDescriptionFileName;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return {};
+    std::string head(install::kMaxInstallMenLine + 1, '\0');
+    struct stat info {};
+    const ssize_t got = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                      ? ::read(fd, head.data(), head.size())
+                      : -1;
+    ::close(fd);
+    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return install::FirstInstallMenLine(head);
+}
+
 } // namespace
+
+std::string CodeMeaning(int code) {
+    static const std::map<int, const char*> blockMeanings = {
+        {devicelink::kReceiveTimeout, "the device did not answer in time"},
+        {devicelink::kOutputTimeout, "the output did not leave the port in time"},
+        {devicelink::kChecksumFailure, "the checksums differ"},
+        {devicelink::kNotReady, "the device did not raise CTS (not ready)"},
+        {devicelink::kBlockTooLong, "a block longer than expected, or the input overflowed"},
+        {devicelink::kReceiveRelease, "CTS did not drop after receiving"},
+        {devicelink::kSendRelease, "CTS did not drop after sending"},
+        {devicelink::kOverrunError, "overrun error on the line"},
+        {devicelink::kParityError, "parity error on the line"},
+        {devicelink::kFramingError, "framing error on the line"},
+        {devicelink::kBlockCancelled, "cancelled"},
+    };
+    if (code == devicelink::kHandshakeRefused)
+        return "the device answered NO";
+    if (code == devicelink::kLinkInactive)
+        return "the link was not active";
+    const bool packet = code > devicelink::kTavlixBlockBase && code < devicelink::kLinkInactive;
+    const auto it = blockMeanings.find(packet ? code - devicelink::kTavlixBlockBase : code);
+    if (it == blockMeanings.end())
+        return {};
+    return (packet ? "a packet failed: " : "") + std::string(it->second);
+}
+
+std::string UnknownDeviceTypeProblem(const std::string& line) {
+    const install::InstallMenLine parsed = install::ParseInstallMenLine(line);
+    if (parsed.targetOld || parsed.targetNew)
+        return {};
+    std::string found = install::TrimField(line.substr(std::min<size_t>(line.size(), 80)));
+    for (char& c : found)
+        c = static_cast<char>(framework::StreamToWindows(static_cast<unsigned char>(c)));
+    const size_t lineFeed = found.find('\n');
+    if (lineFeed != std::string::npos)
+        return "INSTALL.MEN: the device type column holds \"" + Shown(found.substr(0, lineFeed)) +
+               "\" and a line feed (LF); its first line must end with CR (or Ctrl-Z).";
+    if (found.empty())
+        return "INSTALL.MEN names no device type.";
+    return "INSTALL.MEN names the device type \"" + Shown(found) +
+           "\", which is none of PERIBLOCK, VESTRANO and OMNIVEX.";
+}
 
 InstallCommand::InstallCommand(const Options& options, PortName port, Console console,
                                TerminalDialogs& dialogs, const std::atomic<bool>& cancelRequested)
@@ -66,15 +140,8 @@ std::unique_ptr<devicelink::SerialLibrary> InstallCommand::CreatePortLibrary() {
 }
 
 int InstallCommand::Execute() {
-    if (!options_.traceFile.empty()) {
-        trace_ = std::make_unique<std::ofstream>(options_.traceFile, std::ios::trunc);
-        if (!*trace_) {
-            console_.err << "kelvorinstall-cli: cannot write the trace file " << options_.traceFile
-                         << "\n";
-            return kExitStartFailed;
-        }
-        blockLog_.AddSink(*trace_);
-    }
+    if (traceFile_)
+        blockLog_.AddSink([this](const std::string& line) { traceFile_->Write(line + "\n"); });
     if (options_.verbose)
         blockLog_.AddSink(console_.err);
 
@@ -92,7 +159,7 @@ int InstallCommand::Execute() {
         return run_ && text == run_->LastMessage;
     };
 
-    bool reached = false;
+    bool& reached = reached_;
     try {
         port_ = std::make_unique<devicelink::tTavlixComport>(CreatePortLibrary());
         port_->SetBlockTrace(std::ref(blockLog_));
@@ -111,21 +178,20 @@ int InstallCommand::Execute() {
         CloseAfterFailure();
         connectTried_ = true;
         if (linkMs_ == 0)
-            noDeviceReason_ = e.what();
+            ownFinding_ = e.what();
         else
             brokenRunMessage_ = Text(711) + "\n\r\n\r" + e.what();
     }
     FillReport(reached);
-    const int status = ExitStatusOf(reached);
-    if (status == kExitNoDevice && !noDeviceReason_.empty())
-        console_.err << PlainLines(noDeviceReason_) << "\n";
-    if (!report_.message.empty() && status != kExitNoDevice) {
-        std::ostream& out = options_.jsonFile == "-" ? console_.err : console_.out;
-        out << PlainLines(report_.message) << "\n";
-    }
-    console_.out << std::flush;
-    console_.err << std::flush;
-    return status;
+    return ExitStatusOf(reached);
+}
+
+void PrintOutcome(const RunReport& report, int status, bool ownFinding, bool jsonOnStandardOutput,
+                  Console console) {
+    if (report.message.empty() || (status == kExitNoDevice && !ownFinding))
+        return;
+    std::ostream& out = ownFinding || jsonOnStandardOutput ? console.err : console.out;
+    out << PlainLines(report.message) << "\n" << std::flush;
 }
 
 void InstallCommand::CloseAfterFailure() {
@@ -167,7 +233,8 @@ bool InstallCommand::OpenPort() {
     port_->SetBaud(options_.baud);
     port_->timeOut = options_.timeoutSeconds;
     const std::string com = "COM" + std::to_string(portName_.comNumber);
-    dialogs_.Step("Port " + (com == portText_ ? com : com + " = " + portText_) + ", " +
+    const std::string given = framework::Win1252(framework::EscapeControlsUtf8(portText_));
+    dialogs_.Step("Port " + (com == portText_ ? com : com + " = " + given) + ", " +
                   std::to_string(options_.baud) + " baud, " +
                   (options_.newProtocol ? "new" : "old") + " protocol");
     framework::ShowInfoWindow(framework::Win1252("Schnittstelle wird geöffnet ..."));
@@ -175,12 +242,14 @@ bool InstallCommand::OpenPort() {
         port_->SetOpen(true);
     } catch (const std::exception& e) {
         framework::CloseInfoWindow();
-        noDeviceReason_ =
+        ownFinding_ =
             framework::Win1252("Angewählte Schnittstelle konnte nicht geöffnet werden.\r") +
             e.what();
         return false;
     }
     framework::CloseInfoWindow();
+    if (OnPortOpened)
+        OnPortOpened();
     port_->Library().FlushIn();
     port_->Library().FlushOut();
     return true;
@@ -188,10 +257,19 @@ bool InstallCommand::OpenPort() {
 
 // Watches DSR and probes every 500 ms while it is high, as the connection
 // dialog's timer does, until a device is accepted, the user gives up, the
-// connect time-out passes or the run is cancelled.
+// connect time-out passes or the run is cancelled. A probe under way at the
+// connect deadline or at a cancel ends there.
 void InstallCommand::FindDevice(devicelink::tConnectionProbe& probe) {
-    auto& pump = framework::Pump();
     connectDeadlineMs_ = NowMs() + static_cast<uint64_t>(options_.connectTimeoutSeconds) * 1000;
+    bool cut = false;
+    ConnectDeadlinePump bounded(
+        framework::Pump(), connectDeadlineMs_, [this] { return Cancelled(); },
+        [this, &cut] {
+            cut = true;
+            port_->CancelRequest = true;
+        });
+    framework::ScopedPump installed(bounded);
+    auto& pump = framework::Pump();
     std::string shownState;
     while (!Cancelled()) {
         const std::string state = probe.ShowLineState();
@@ -200,6 +278,8 @@ void InstallCommand::FindDevice(devicelink::tConnectionProbe& probe) {
         shownState = state;
         if (port_->Connected()) {
             probe.Probe();
+            if (!cut)
+                lastProbeCode_ = probe.LastCode;
             if (probe.LinkEstablished || probe.Abandoned)
                 break;
         }
@@ -215,16 +295,37 @@ void InstallCommand::FindDevice(devicelink::tConnectionProbe& probe) {
 
 std::string InstallCommand::NoDeviceReason(const devicelink::tConnectionProbe& probe) const {
     const std::string seconds = std::to_string(options_.connectTimeoutSeconds) + " s";
+    const std::string port = framework::Win1252(framework::EscapeControlsUtf8(portText_));
     if (probe.Abandoned && probe.LastCode == 0)
-        return "The device on " + portText_ + " (\"" + blockLog_.Identification() +
+        return "The device on " + port + " (\"" + Shown(blockLog_.Identification()) +
                "\") is not one of the accepted device families.";
     if (!port_->Connected())
-        return "No device on " + portText_ + ": DSR did not come up within " + seconds + ".";
-    return "No device identified on " + portText_ + " within " + seconds + " (last code " +
-           std::to_string(probe.LastCode) + ").";
+        return "No device on " + port + ": DSR did not come up within " + seconds + ".";
+    std::string reason = "No device identified on " + port + " within " + seconds;
+    if (lastProbeCode_ != 0) {
+        const std::string meaning = CodeMeaning(lastProbeCode_);
+        reason += " (last code " + std::to_string(lastProbeCode_) +
+                  (meaning.empty() ? "" : ": " + meaning) + ")";
+    }
+    return reason + ".";
+}
+
+// A folder whose INSTALL.MEN names no device type the program knows would be
+// refused by every device: said before a port is opened.
+std::string InstallCommand::FolderProblem() const {
+    if (options_.accept != AcceptedFamilies::Folder || Families() != 0)
+        return {};
+    const std::string problem = UnknownDeviceTypeProblem(InstallMenLineOf(options_.folder));
+    if (problem.empty())
+        return {};
+    return "The install folder " + framework::Win1252(framework::EscapeControlsUtf8(options_.folder)) +
+           " cannot be installed: " + problem;
 }
 
 void InstallCommand::OpenConnection() {
+    ownFinding_ = FolderProblem();
+    if (!ownFinding_.empty())
+        return;
     connectTried_ = true;
     if (Cancelled() || !OpenPort())
         return;
@@ -247,7 +348,7 @@ void InstallCommand::OpenConnection() {
         return;
     }
     if (!Cancelled())
-        noDeviceReason_ = NoDeviceReason(probe);
+        ownFinding_ = NoDeviceReason(probe);
     port_->SetActive(false);
     port_->SetOpen(false);
 }
@@ -303,7 +404,7 @@ void InstallCommand::FillReport(bool reachedTransfer) {
     if (r.message.empty())
         r.message = brokenRunMessage_;
     if (r.message.empty())
-        r.message = noDeviceReason_;
+        r.message = ownFinding_;
     r.lastError = port_ ? port_->LastError : "";
     r.port = portText_;
     r.newProtocol = options_.newProtocol;

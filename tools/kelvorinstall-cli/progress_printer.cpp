@@ -1,5 +1,6 @@
 #include "progress_printer.h"
 
+#include "framework/control_chars.h"
 #include "framework/win1252.h"
 
 #include <algorithm>
@@ -10,6 +11,11 @@ namespace cli {
 namespace {
 
 constexpr uint64_t kRedrawIntervalMs = 200;
+
+// A file name as the line shows it: control characters would rewrite the terminal.
+std::string Shown(const std::string& win1252) {
+    return framework::Utf8(framework::EscapeControls(win1252));
+}
 
 } // namespace
 
@@ -61,7 +67,7 @@ double ProgressPrinter::BytesPerSecond() const {
 std::string ProgressPrinter::StatusLine() const {
     std::string line = std::to_string(OverallPercent()) + "%";
     if (!file_.empty())
-        line += " " + framework::Utf8(file_);
+        line += " " + Shown(file_);
     const double rate = BytesPerSecond();
     line += " " + FormatRate(rate);
     if (rate > 0 && OverallDone < OverallTotal)
@@ -95,7 +101,7 @@ void ProgressPrinter::FinishFile() {
     if (err_ && !redraw_) {
         char percent[8];
         std::snprintf(percent, sizeof percent, "[%3d%%]", OverallPercent());
-        *err_ << percent << " " << framework::Utf8(file_) << " ";
+        *err_ << percent << " " << Shown(file_) << " ";
         if (fileSkipped_)
             *err_ << "skipped by the device\n";
         else if (sent)
@@ -117,9 +123,25 @@ void ProgressPrinter::SetTarget(const std::string& name) {
     Draw(true);
 }
 
+void ProgressPrinter::StartAction(const std::string& text, int32_t fileSize) {
+    tCopyProgress::StartAction(text, fileSize);
+    inAction_ = true;
+}
+
+void ProgressPrinter::EndAction() {
+    tCopyProgress::EndAction();
+    inAction_ = false;
+}
+
 bool ProgressPrinter::Advance(int32_t bytes, bool pump) {
-    state_.bytesSent += bytes;
-    fileBytes_ += bytes;
+    // The new protocol advances past a file the device does not want without
+    // any action: nothing of it went out.
+    if (inAction_) {
+        state_.bytesSent += bytes;
+        fileBytes_ += bytes;
+    } else {
+        FinishFile();
+    }
     const bool goOn = tCopyProgress::Advance(bytes, pump);
     Draw(false);
     return goOn;

@@ -32,6 +32,8 @@ public:
     ~ProgressPrinter() override;
 
     void SetTarget(const std::string& name) override;
+    void StartAction(const std::string& text, int32_t fileSize) override;
+    void EndAction() override;
     bool Advance(int32_t bytes, bool pump) override;
     bool AdvanceOverall(int32_t bytes, bool pump) override;
     void Pump() override;
@@ -58,6 +60,7 @@ private:
     std::string file_; // Windows-1252, "" between files
     int64_t fileBytes_ = 0;
     bool fileSkipped_ = false;
+    bool inAction_ = false; // a file's data are going out
 };
 
 std::string FormatRate(double bytesPerSecond);

@@ -2,6 +2,8 @@
 
 #include "terminal_dialogs.h"
 
+#include "framework/win1252.h"
+
 #include <cstdio>
 
 namespace cli {
@@ -65,12 +67,17 @@ std::string ResultJson(const RunReport& r) {
     json += ", \"files\": [";
     for (size_t i = 0; i < r.files.size(); ++i) {
         const RunReport::File& file = r.files[i];
-        json += (i ? ", " : "") + std::string("{\"name\": ") + Text(file.name) +
+        json += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(framework::Utf8(file.name)) +
                 ", \"size\": " + std::to_string(file.size) + ", \"sent\": " + Bool(file.sent) + "}";
     }
     json += "], \"bytes_sent\": " + std::to_string(r.bytesSent);
     json += ", \"seconds\": " + std::string(seconds);
+    json += ", \"state\": \"done\"";
     return json + "}\n";
+}
+
+std::string RunningJson() {
+    return "{\"state\": \"running\"}\n";
 }
 
 } // namespace cli

@@ -33,8 +33,12 @@ struct RunReport {
     double seconds = 0;
 };
 
-// One JSON object (UTF-8, texts with plain line ends), ending with a line end.
+// One JSON object (UTF-8, texts as shown: plain line ends, control
+// characters escaped; file names exact), ending with a line end; "state": "done".
 std::string ResultJson(const RunReport& report);
+
+// What the result file holds while the run is under way: "state": "running", no result.
+std::string RunningJson();
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& utf8);

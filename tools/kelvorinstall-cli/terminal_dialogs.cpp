@@ -1,5 +1,6 @@
 #include "terminal_dialogs.h"
 
+#include "framework/control_chars.h"
 #include "framework/win1252.h"
 
 #include <algorithm>
@@ -32,30 +33,35 @@ bool IsYes(std::string answer) {
 
 std::string PlainLines(const std::string& win1252) {
     std::string lines;
+    size_t start = 0;
     for (size_t i = 0; i < win1252.size(); ++i) {
         const char c = win1252[i];
-        if (c != '\r' && c != '\n') {
-            lines += c;
+        if (c != '\r' && c != '\n')
             continue;
-        }
+        lines += framework::EscapeControls(win1252.substr(start, i - start)) + '\n';
         const char pair = c == '\r' ? '\n' : '\r';
         if (i + 1 < win1252.size() && win1252[i + 1] == pair)
             ++i;
-        lines += '\n';
+        start = i + 1;
     }
+    lines += framework::EscapeControls(win1252.substr(std::min(start, win1252.size())));
     return framework::Utf8(lines);
 }
 
 TerminalDialogs::TerminalDialogs(AnswerPolicy policy, std::ostream& err)
     : policy_(policy), err_(err) {}
 
-void TerminalDialogs::Release(bool show) {
+std::string TerminalDialogs::Release(bool show) {
     holding_ = false;
     std::vector<std::string> held;
     held.swap(held_);
-    if (show)
-        for (const std::string& text : held)
+    std::string texts;
+    for (const std::string& text : held) {
+        if (show)
             Print(text);
+        texts += (texts.empty() ? "" : "\r") + text;
+    }
+    return texts;
 }
 
 std::ostream& TerminalDialogs::Out() {

@@ -13,7 +13,7 @@
 namespace cli {
 
 // Windows-1252 text with CR, LF, CR LF or LF CR line separators as UTF-8
-// with plain line ends.
+// with plain line ends; other control characters shown escaped (\x1b).
 std::string PlainLines(const std::string& win1252);
 
 // The questions of a run, told apart by their texts.
@@ -46,9 +46,9 @@ public:
     // Quiet: the connection steps and the automatic answers are not printed.
     void SetQuiet(bool quiet) { quiet_ = quiet; }
     // While held (the start-up), messages are collected; Release prints them,
-    // or drops them with show false.
+    // or drops them with show false, and returns them (lines separated by CR).
     void Hold() { holding_ = true; }
-    void Release(bool show);
+    std::string Release(bool show);
 
     // The outcome message shown last (Windows-1252), "" when none.
     const std::string& Outcome() const { return outcome_; }
