@@ -80,7 +80,8 @@ void tProbeSchedule::Timer1Timer() {
         throw;
     }
     Busy = false;
-    ProbeEnded();
+    if (OnProbeEnded)
+        OnProbeEnded();
 }
 
 void tProbeSchedule::Probe() {
@@ -113,6 +114,7 @@ TDlgVerbindungsaufbauController::TDlgVerbindungsaufbauController(tTavlixComport&
     if (!Status)
         throw framework::EDevException(framework::Win1252("Ungültige Schnittstellenstatusinstanz."),
                                        "tDlgVerindungsaufbau.Create");
+    OnProbeEnded = [this] { RunPendingRefresh(); };
     tComPortEnumerator* enumerator = Status->Enumerator.get();
     enumerator->OnPortsChanged = [this](tComPortEnumerator* sender) { PortsChanged(sender); };
     try {
@@ -256,10 +258,6 @@ void TDlgVerbindungsaufbauController::PortsChanged(tComPortEnumerator*) {
     // Never under a running probe, nor inside another change of the port:
     // the list is rebuilt once that is over.
     refreshPending_ = true;
-    RunPendingRefresh();
-}
-
-void TDlgVerbindungsaufbauController::ProbeEnded() {
     RunPendingRefresh();
 }
 

@@ -4,6 +4,7 @@
 #include "framework/pump_timer.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace framework {
@@ -49,7 +50,7 @@ public:
     void Timer1Timer();
     void Probe();
 
-    // The probe of the last Timer1 tick: its status text and failure code.
+    // The probe running or run last: its status text and failure code.
     const tConnectionProbe& LastProbe() const { return probe_; }
 
     tTavlixComport& Port;
@@ -61,9 +62,8 @@ public:
     bool Abandoned = false;
     bool NewProtocol = true;
 
-protected:
-    // A Timer1 probe has ended.
-    virtual void ProbeEnded() {}
+    // Told when a probe of Timer1 has ended.
+    std::function<void()> OnProbeEnded;
 
 private:
     tProbeScheduleView& view_;
@@ -112,9 +112,6 @@ public:
     void PortsChanged(tComPortEnumerator* Sender);
 
     tComPortStatus* Status;
-
-protected:
-    void ProbeEnded() override;
 
 private:
     void OpenSelectedPort(int32_t number);
