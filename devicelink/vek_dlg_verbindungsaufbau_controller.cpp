@@ -131,19 +131,7 @@ TDlgVerbindungsaufbauController::TDlgVerbindungsaufbauController(tTavlixComport&
         view_.SetGroupBox1Enabled(true);
         view_.SetGroupBox2Enabled(true);
         Port.timeOut = kDefaultTimeOut;
-        switch (Port.Baud() / 100) {
-        case 384:
-            SelectBaud(38400);
-            break;
-        case 576:
-            SelectBaud(57600);
-            break;
-        case 1152:
-            SelectBaud(115200);
-            break;
-        default:
-            SelectBaud(19200);
-        }
+        CheckRadioOfPortBaud();
         RunPendingRefresh();
     } catch (...) {
         enumerator->OnPortsChanged = nullptr;
@@ -175,6 +163,23 @@ void TDlgVerbindungsaufbauController::SelectBaud(int32_t Value) {
         break;
     default:
         break;
+    }
+}
+
+// Another rate than the four becomes 19200.
+void TDlgVerbindungsaufbauController::CheckRadioOfPortBaud() {
+    switch (Port.Baud() / 100) {
+    case 384:
+        SelectBaud(38400);
+        break;
+    case 576:
+        SelectBaud(57600);
+        break;
+    case 1152:
+        SelectBaud(115200);
+        break;
+    default:
+        SelectBaud(19200);
     }
 }
 

@@ -114,6 +114,7 @@ public:
     tComPortStatus* Status;
 
 private:
+    void CheckRadioOfPortBaud();
     void OpenSelectedPort(int32_t number);
     void ClosePort();
     void RunPendingRefresh();
