@@ -67,9 +67,9 @@ void CheckChecksums(const std::vector<Received>& blocks, const Bytes& sent, uint
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const DeviceScript script = ParseDeviceScript({data, size});
+    std::vector<Received> blocks; // outlives the port that traces into it
     ExchangeBench bench(script.header);
     DevicePlayer device(bench, script);
-    std::vector<Received> blocks;
     bench.port.SetBlockTrace([&](const devicelink::BlockRecord& record) {
         if (record.direction != devicelink::BlockRecord::Received)
             return;

@@ -99,12 +99,8 @@ void AddInstallMenSeeds(SeedStore& store, const fs::path& samplesFolder) {
         const std::string line = samplegen::InstallMenLine(folder);
         store.Add(target, folder.mainFile + "-ctrl-z", line + "\x1A");
         store.Add(target, folder.mainFile + "-lf", line + "\n\r\n");
-        store.Add(target, folder.mainFile + "-lower",
-                  samplegen::InstallMenLine([&] {
-                      folder.deviceType = "vestrano  ";
-                      return folder;
-                  }()) +
-                      "\r\n");
+        folder.deviceType = "vestrano  ";
+        store.Add(target, folder.mainFile + "-lower", samplegen::InstallMen(folder));
     }
     store.Add(target, "short", "Kurz\r\n");
     store.Add(target, "dots",
@@ -114,10 +110,15 @@ void AddInstallMenSeeds(SeedStore& store, const fs::path& samplesFolder) {
 }
 
 void AddPortRangeSeeds(SeedStore& store) {
-    const char* const texts[] = {
-        "1-4;7",        "1-20(u)",       " 1 - 20 (U) ", "2-8(g)",         "3-1", "",
-        ";; 5 ;;",      "5; ;7-",        "-3",           "1;x2",           "1-b", "3000000000",
-        "4;1-3(g);$10", "0x10-0X20;$ff", "2147483647",   "1-2147483647(g)"};
+    const char* const texts[] = {"1-4;7",        "1-20(u)",
+                                 " 1 - 20 (U) ", "2-8(g)",
+                                 "3-1",          "",
+                                 ";; 5 ;;",      "5; ;7-",
+                                 "-3",           "1;x2",
+                                 "1-b",          "3000000000",
+                                 "4;1-3(g);$10", "0x10-0X20;$ff",
+                                 "2147483647",   "1-2147483647(g)",
+                                 "-5-300",       "1--5"};
     int n = 0;
     for (const char* text : texts)
         store.Add("port_range_fuzz", "range-" + std::to_string(n++), std::string_view(text));
