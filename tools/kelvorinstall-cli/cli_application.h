@@ -18,8 +18,9 @@ public:
 };
 
 // The framework's modules and the same application object as the GUI, with
-// KELVOR.ini, the log, the settings and KelvorInstall.049 from the program's
-// folder; stopped in reverse. Needs the pump and the dialogs installed.
+// KelvorInstall.049 from the program's folder and KELVOR.ini, the log and the
+// settings where the program's layout keeps them; stopped in reverse. Needs
+// the pump and the dialogs installed.
 class Application {
 public:
     Application();
