@@ -11,9 +11,9 @@ extern const char* const kInstalledLayoutMarker;
 
 // What decides where an installed program keeps the user's files.
 struct tUserEnvironment {
-    std::string Home;          // $HOME, or the home of the user's account
-    std::string XdgConfigHome; // $XDG_CONFIG_HOME as set (empty when unset)
-    std::string XdgStateHome;  // $XDG_STATE_HOME as set (empty when unset)
+    std::string Home;                         // $HOME, or the home of the user's account
+    std::string XdgConfigHome;                // $XDG_CONFIG_HOME as set (empty when unset)
+    std::string XdgStateHome;                 // $XDG_STATE_HOME as set (empty when unset)
     std::filesystem::path SystemConfigFolder; // the system-wide KELVOR.ini lives here
 
     // The running process's environment and the installation's system folder.

@@ -114,8 +114,9 @@ mode_t Mode(const fs::path& path) {
 
 TEST_F(InstalledLayoutTest, SettingsAreReadAndWrittenInTheUsersFolder) {
     const auto before = Tree(programFolder);
-    dir.Write("home/.config/kelvorinstall/KelvorInstall.INI",
-              "[Sonstige_Einstellungen]\r\nDebug=1\r\n[Druckereinstellungen]\r\nLinkerRand=300\r\n");
+    dir.Write(
+        "home/.config/kelvorinstall/KelvorInstall.INI",
+        "[Sonstige_Einstellungen]\r\nDebug=1\r\n[Druckereinstellungen]\r\nLinkerRand=300\r\n");
     // A settings file beside the installed program is not the user's.
     dir.Write("usr/lib/kelvorinstall/KelvorInstall.INI", "[Sonstige_Einstellungen]\r\nDebug=0\r\n");
     const auto withStrayFile = Tree(programFolder);

@@ -33,7 +33,8 @@ protected:
     void Install() const { dir.Write("usr/lib/kelvorinstall/installed-layout", "installed\n"); }
 
     tUserEnvironment Environment(std::string configHome = "", std::string stateHome = "") const {
-        return {home.string(), std::move(configHome), std::move(stateHome), dir / "etc/kelvorinstall"};
+        return {home.string(), std::move(configHome), std::move(stateHome),
+                dir / "etc/kelvorinstall"};
     }
     tProgramLayout Layout(tUserEnvironment environment) const {
         return tProgramLayout(programFolder / "kelvorinstall-cli", std::move(environment));
@@ -145,9 +146,9 @@ TEST_F(ProgramLayoutTest, InstalledProgramCreatesItsFoldersForTheUserAlone) {
     Install();
     const tProgramLayout layout = Layout();
     layout.CreateUserFolders();
-    for (const fs::path& folder : {home / ".config", home / ".config/kelvorinstall",
-                                   home / ".local", home / ".local/state",
-                                   home / ".local/state/kelvorinstall"}) {
+    for (const fs::path& folder :
+         {home / ".config", home / ".config/kelvorinstall", home / ".local", home / ".local/state",
+          home / ".local/state/kelvorinstall"}) {
         SCOPED_TRACE(folder);
         EXPECT_TRUE(fs::is_directory(folder));
         EXPECT_EQ(Mode(folder), 0700u);

@@ -11,8 +11,8 @@ namespace testsupport {
 // back what was there before.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(std::initializer_list<std::pair<const std::string, std::optional<std::string>>>
-                          values) {
+    ScopedEnvironment(
+        std::initializer_list<std::pair<const std::string, std::optional<std::string>>> values) {
         for (const auto& [name, value] : values) {
             const char* old = std::getenv(name.c_str());
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
