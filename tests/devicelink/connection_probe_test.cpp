@@ -88,6 +88,7 @@ TEST(ConnectionProbe, WrongDeviceIsAskedAboutAndCanBeTriedAgain) {
     EXPECT_FALSE(probe.Probe()); // "try again": the dialog stays
     EXPECT_FALSE(probe.Abandoned);
     EXPECT_FALSE(link.port.Active());
+    link.pump.Advance(500); // the dialog's timer probes again
     EXPECT_TRUE(probe.Probe());
     EXPECT_TRUE(probe.Abandoned);
     EXPECT_EQ(dialogs.LastMessage().Text, WrongDeviceQuestion(kFamilyNew));

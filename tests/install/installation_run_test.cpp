@@ -139,7 +139,8 @@ TEST_F(InstallationRunTest, NewProtocolSendsOnlyTheWantedFiles) {
     EXPECT_EQ(std::string(record.Files[2].Data.begin(), record.Files[2].Data.end()),
               Pattern(5000, 1));
     // No end command in the new protocol.
-    EXPECT_EQ(record.Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+    EXPECT_EQ(record.Commands,
+              (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
 }
 
 TEST_F(InstallationRunTest, RefusalSendsNothingMore) {
@@ -150,7 +151,8 @@ TEST_F(InstallationRunTest, RefusalSendsNothingMore) {
         EXPECT_EQ(run->LastResult, kRunRefused);
         EXPECT_EQ(dialogs.LastMessage().Text, "T709");
         EXPECT_TRUE(Record().Files.empty());
-        EXPECT_EQ(Record().Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+        EXPECT_EQ(Record().Commands,
+                  (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
     }
 }
 
@@ -176,7 +178,7 @@ TEST_F(InstallationRunTest, NotWaitingForTheDecisionEndsWithResultZero) {
     EXPECT_EQ(dialogs.LastMessage().Text, "T711\n\r\n\r");
     EXPECT_TRUE(Record().Files.empty());
     EXPECT_GT(link->pump.NowMs() - start, 20'000u);
-    EXPECT_LT(link->pump.NowMs() - start, 25'000u);
+    EXPECT_LT(link->pump.NowMs() - start, 27'000u); // the probe takes two seconds
 }
 
 TEST_F(InstallationRunTest, ChecksumFailureInTheSecondFileStopsTheRun) {
