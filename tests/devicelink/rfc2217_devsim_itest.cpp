@@ -170,3 +170,25 @@ TEST(DevsimProgram, DrivesASerialDeviceUntilStopped) {
     EXPECT_EQ(devsim.Wait(), 0);
     EXPECT_NE(testsupport::ReadFile(dir / "r.json").find("\"commands\": []"), std::string::npos);
 }
+
+// The installer proposes 19200 baud for the old protocol and 57600 for the
+// new one; the device's line starts at the rate of its family.
+TEST(DevsimProgram, LineRateFollowsTheFamilyUnlessGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned baud;
+    };
+    for (const Case& c :
+         {Case{{"--family", "periblock"}, 19200}, Case{{"--family", "vestrano"}, 57600},
+          Case{{}, 57600}, Case{{"--family", "vestrano", "--baud", "38400"}, 38400},
+          Case{{"--baud", "115200", "--family", "periblock"}, 115200}}) {
+        testsupport::PtyPair pty;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--device", pty.SlavePath()});
+        ChildProcess devsim(testsupport::BuiltProgram("kelvor-devsim"), args);
+        EXPECT_EQ(devsim.ReadLine(), pty.SlavePath());
+        EXPECT_EQ(pty.Baud(), c.baud) << (c.args.empty() ? "" : c.args.back());
+        devsim.Kill(SIGTERM);
+        EXPECT_EQ(devsim.Wait(), 0);
+    }
+}
