@@ -207,6 +207,15 @@ size_t Rfc2217Port::ReadInCount() {
     return in_.size();
 }
 
+// The best the wire can tell: the data bytes not yet handed to the
+// connection. RFC 2217 has no way to ask for the server's own send queue or
+// its UART's; its line state bits for an empty transmitter come only with a
+// line-state notification, which servers send for errors, not for every
+// byte. TCP acknowledgements would say only that the server's host got the
+// bytes, and they arrive without an event. So the count is 0 while bytes
+// may still wait at the server: each checksum byte leaves the PC as soon as
+// the one before went to the network, and a drain before a receive ends
+// once everything was sent there. The time-outs cover the rest.
 size_t Rfc2217Port::ReadOutCount() {
     std::lock_guard lock(mutex_);
     return userPending_;

@@ -74,6 +74,14 @@ bool NoModemLinesError(int error) {
     return error == ENOTTY || error == EINVAL || error == ENOTSUP;
 }
 
+// The exclusive mode outlives the descriptor on some drivers (a
+// pseudo-terminal keeps it while its other side is open): without
+// releasing it, nobody but root could open the port again.
+void CloseDevice(int fd) {
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
 } // namespace
 
 TermiosPort::TermiosPort(std::string devicePath) : devicePath_(std::move(devicePath)) {}
@@ -128,7 +136,7 @@ void TermiosPort::OpenPort() {
         SetUpModemLines();
         ApplySettings();
     } catch (...) {
-        close(fd_);
+        CloseDevice(fd_);
         fd_ = -1;
         throw;
     }
@@ -197,6 +205,7 @@ void TermiosPort::ApplySettings() {
     tio.c_cc[VTIME] = 0;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
+    lineBaud_ = Baud();
     if (tcsetattr(fd_, TCSANOW, &tio) != 0)
         throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
                                                " lässt sich nicht auf " + std::to_string(Baud()) +
@@ -205,7 +214,7 @@ void TermiosPort::ApplySettings() {
 
 void TermiosPort::ClosePort() {
     StopThreads();
-    close(fd_);
+    CloseDevice(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
     in_.clear();
@@ -259,8 +268,25 @@ size_t TermiosPort::ReadInCount() {
 }
 
 size_t TermiosPort::ReadOutCount() {
-    std::lock_guard lock(mutex_);
-    return out_.size();
+    size_t own;
+    {
+        std::lock_guard lock(mutex_);
+        own = out_.size();
+    }
+    return own + DriverOutQueue();
+}
+
+size_t TermiosPort::DriverOutQueue() {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<size_t>(queued);
+}
+
+// The line time of up to 64 queued bytes (10 bits each), at least 1 ms.
+int TermiosPort::DriverDrainStepMs(size_t queued) const {
+    const int64_t bits = static_cast<int64_t>(std::min<size_t>(queued, 64)) * 10;
+    return static_cast<int>(std::max<int64_t>(1, bits * 1000 / std::max(lineBaud_.load(), 1)));
 }
 
 void TermiosPort::ThrowIfBroken() {
@@ -358,7 +384,13 @@ void TermiosPort::StopThreads() {
 }
 
 void TermiosPort::IoLoop() {
+    size_t notedDriverQueue = 0;
     for (;;) {
+        const size_t driverQueue = DriverOutQueue();
+        if (driverQueue != notedDriverQueue) {
+            notedDriverQueue = driverQueue;
+            WakeWaiters();
+        }
         short deviceEvents = 0;
         {
             std::lock_guard lock(mutex_);
@@ -370,7 +402,8 @@ void TermiosPort::IoLoop() {
                 deviceEvents |= POLLOUT;
         }
         pollfd fds[2] = {{fd_, deviceEvents, 0}, {wakeFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const int timeoutMs = driverQueue > 0 ? DriverDrainStepMs(driverQueue) : -1;
+        if (poll(fds, 2, timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
             MarkBroken(errno);
