@@ -1,7 +1,9 @@
 #include "devicelink/connection_probe.h"
 
+#include "framework/clock.h"
 #include "framework/win1252.h"
 #include "tests/support/device_link_fixture.h"
+#include "tests/support/port_bench.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,71 @@ TEST(ConnectionProbe, NoAcceptedFamilyEndsWithoutAQuestion) {
     EXPECT_TRUE(probe.Probe());
     EXPECT_TRUE(probe.Abandoned);
     EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// A failed probe releases the line (a pause of 18 ticks, RTS low), drops
+// DTR and asks whether to try again.
+TEST(ConnectionProbe, FailedProbeReleasesTheLineAndAsks) {
+    struct Case {
+        const char* what;
+        DeviceScenario scenario;
+        bool newProtocol;
+        int lastResult;     // of the last block
+        uint32_t lastTicks; // its length in ticks
+        const char* question;
+    };
+    DeviceScenario unanswered = Device(DeviceFamily::Vestrano);
+    // Handshake request, reply and "OK", command 5000: then silence.
+    unanswered.SilentAfterBlocks = 4;
+    DeviceScenario foreign = Device(DeviceFamily::Vestrano);
+    foreign.AnswerIdent = 255;
+    DeviceScenario mute = Device(DeviceFamily::Periblock);
+    mute.SilentAfterBlocks = 1;
+    for (const Case& c : {Case{"identification never answered", unanswered, true, kReceiveTimeout,
+                               183, "Fehler (1002) beim Verbindungsaufbau!\rNochmal probieren?"},
+                          Case{"another identifier", foreign, true, kBlockOk, 0,
+                               "Fehler (  20) beim Verbindungsaufbau!\rNochmal probieren?"},
+                          Case{"the old line never raised for the answer", mute, false, kNotReady,
+                               183, "Fehler (1006) beim Verbindungsaufbau!\rNochmal probieren?"}}) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScriptedDialogs dialogs;
+        testsupport::DeviceLink link(c.scenario, c.newProtocol ? 57600 : 19200);
+        std::vector<BlockRecord> blocks;
+        link.port.SetBlockTrace([&](const BlockRecord& r) { blocks.push_back(r); });
+        tConnectionProbe probe(link.port);
+        probe.NewProtocol = c.newProtocol;
+        probe.AcceptedFamilies = kFamilyOld | kFamilyNew;
+        dialogs.Answer(framework::mrYes);
+        EXPECT_FALSE(probe.Probe());
+        ASSERT_FALSE(blocks.empty());
+        const BlockRecord& last = blocks.back();
+        EXPECT_EQ(last.result, c.lastResult);
+        EXPECT_EQ(last.endTick - last.startTick, c.lastTicks);
+        // The release pause: more than 18 ticks after the failed block.
+        EXPECT_EQ(link.pump.NowMs(), framework::MsOfTick(last.endTick + 19));
+        EXPECT_FALSE(link.port.Library().RTS());
+        EXPECT_FALSE(link.port.Library().DTR());
+        EXPECT_FALSE(link.port.Active());
+        EXPECT_EQ(dialogs.LastMessage().Text, c.question);
+        EXPECT_FALSE(probe.Abandoned);
+    }
+}
+
+// Without a raised line the new protocol asks nothing: the timer tries again.
+TEST(ConnectionProbe, LineThatCannotBeRaisedAsksNothing) {
+    testsupport::ScriptedDialogs dialogs;
+    testsupport::PortBenchOf<tTavlixComport> bench; // the device never raises its line
+    bench.script.MirrorRts = false;
+    tConnectionProbe probe(bench.port);
+    probe.AcceptedFamilies = kFamilyNew;
+    EXPECT_FALSE(probe.Probe());
+    EXPECT_EQ(probe.LastCode, kNotReady);
+    EXPECT_FALSE(probe.Abandoned);
+    EXPECT_TRUE(dialogs.Messages().empty());
+    EXPECT_EQ(bench.pump.NowMs(), framework::MsOfTick(183)); // one period of 10 s
+    EXPECT_FALSE(bench.port.Active());
+    EXPECT_FALSE(bench.port.Library().DTR());
+    EXPECT_TRUE(bench.DeviceGot().empty());
 }
 
 TEST(ConnectionProbe, FailureQuestionRightAlignsTheCode) {
