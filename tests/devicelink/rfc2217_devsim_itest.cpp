@@ -118,6 +118,9 @@ TEST_F(DevsimLink, OlderLineDisciplineSendsAFileWithIacBytes) {
     EXPECT_EQ(testsupport::ReadFile(dir / "out" / "DATEI.BIN"), content);
 }
 
+// The server goes while the line is down: the block waits one period for
+// CTS, which reads low on a lost connection; the port then refuses to queue,
+// naming the address.
 TEST_F(DevsimLink, ServerVanishingEndsTheBlockWithinTheTimeOut) {
     Start({"--family", "periblock", "--turnaround-ms", "400"});
     port.LineHandshake = true;
@@ -126,21 +129,17 @@ TEST_F(DevsimLink, ServerVanishingEndsTheBlockWithinTheTimeOut) {
     devsim->Kill(SIGKILL);
     devsim->Wait();
     const uint64_t start = pump.NowMs();
-    int result = 0;
-    try {
-        result = port.SendCommand(kCmdIdentify);
-        if (result == 0) {
-            uint8_t answer[64];
-            uint16_t length = sizeof answer;
-            result = port.ReceivePacket(answer, length);
-        }
-    } catch (const EAPDException& e) {
-        result = -1;
-        EXPECT_NE(e.Message.find(url), std::string::npos) << e.Message;
-    }
-    EXPECT_NE(result, 0);
-    EXPECT_LT(pump.NowMs() - start, 2 * 1000u + 500u); // at most two periods of timeOut
+    EXPECT_EQ(port.SendCommand(kCmdIdentify), 1006);
+    EXPECT_GE(pump.NowMs() - start, 18u * 55); // one period of 18 ticks
+    EXPECT_LT(pump.NowMs() - start, 1500u);
     EXPECT_FALSE(port.Connected());
+    const uint8_t byte = 0;
+    try {
+        port.Library().Queue(&byte, 1);
+        FAIL() << "queued on a lost connection";
+    } catch (const EAPDException& e) {
+        EXPECT_NE(e.Message.find("COM201 (" + url + ")"), std::string::npos) << e.Message;
+    }
 }
 
 TEST(DevsimProgram, ListensOnLoopbackOnlyUnlessAllowed) {
