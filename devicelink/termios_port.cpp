@@ -1,5 +1,6 @@
 #include "devicelink/termios_port.h"
 
+#include "devicelink/message_text.h"
 #include "framework/vek_log.h"
 #include "framework/win1252.h"
 
@@ -93,8 +94,8 @@ TermiosPort::~TermiosPort() {
 
 std::string TermiosPort::DisplayName() const {
     if (ComNumber() == 0)
-        return devicePath_;
-    return "COM" + std::to_string(ComNumber()) + " (" + devicePath_ + ")";
+        return ShownName(devicePath_);
+    return "COM" + std::to_string(ComNumber()) + " (" + ShownName(devicePath_) + ")";
 }
 
 int TermiosPort::OpenDevice() {
@@ -111,14 +112,14 @@ int TermiosPort::OpenDevice() {
                                 " ist belegt: ein anderes Programm benutzt sie.");
         case EACCES:
         case EPERM:
-            throw EAPDException(framework::Win1252(
-                "Keine Berechtigung für die Schnittstelle " + DisplayName() +
-                ". Sie gehört der Gruppe \"" + GroupOf(devicePath_) +
-                "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden."));
+            throw EAPDException(framework::Win1252("Keine Berechtigung für die Schnittstelle ") +
+                                DisplayName() + framework::Win1252(". Sie gehört der Gruppe \"") +
+                                ShownName(GroupOf(devicePath_)) +
+                                "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden.");
         default:
-            throw EAPDException(
-                framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                   " lässt sich nicht öffnen: " + std::strerror(error)));
+            throw EAPDException("Die Schnittstelle " + DisplayName() +
+                                framework::Win1252(" lässt sich nicht öffnen: ") +
+                                SystemErrorText(error));
         }
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -170,13 +171,14 @@ void TermiosPort::SetUpModemLines() {
 void TermiosPort::ApplySettings() {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0)
-        throw EAPDException(
-            framework::Win1252("Die Schnittstelle " + DisplayName() +
-                               " lässt sich nicht einstellen: " + std::strerror(errno)));
+        throw EAPDException("Die Schnittstelle " + DisplayName() +
+                            framework::Win1252(" lässt sich nicht einstellen: ") +
+                            SystemErrorText(errno));
     const speed_t speed = SpeedOf(Baud());
     if (speed == B0)
         throw EAPDException("Die Baudrate " + std::to_string(Baud()) +
-                            " wird von der Schnittstelle " + DisplayName() + " nicht unterstützt.");
+                            " wird von der Schnittstelle " + DisplayName() +
+                            framework::Win1252(" nicht unterstützt."));
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -207,9 +209,9 @@ void TermiosPort::ApplySettings() {
     cfsetospeed(&tio, speed);
     lineBaud_ = Baud();
     if (tcsetattr(fd_, TCSANOW, &tio) != 0)
-        throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                               " lässt sich nicht auf " + std::to_string(Baud()) +
-                                               " Baud einstellen: " + std::strerror(errno)));
+        throw EAPDException("Die Schnittstelle " + DisplayName() +
+                            framework::Win1252(" lässt sich nicht auf ") + std::to_string(Baud()) +
+                            " Baud einstellen: " + SystemErrorText(errno));
 }
 
 void TermiosPort::ClosePort() {
@@ -344,10 +346,11 @@ void TermiosPort::MarkBroken(int error) {
         if (broken_ || stopping_)
             return;
         broken_ = true;
-        brokenMessage_ = framework::Win1252(
+        brokenMessage_ =
             "Die Schnittstelle " + DisplayName() +
-            " ist nicht mehr verwendbar (Gerät entfernt oder Ein-/Ausgabefehler): " +
-            std::strerror(error));
+            framework::Win1252(
+                " ist nicht mehr verwendbar (Gerät entfernt oder Ein-/Ausgabefehler): ") +
+            SystemErrorText(error);
     }
     WakeWaiters();
 }

@@ -272,6 +272,13 @@ TEST_F(OldFileTest, UnreadableLocalFileIsAFailureNamingTheFile) {
     EXPECT_EQ(link.port.SendFile(missing, "FEHLT.DAT", true, copy), kLocalFileFailure);
     EXPECT_EQ(link.port.LastError, framework::Win1252("Fehler beim Öffnen der Datei \"" +
                                                       missing.string() + "\" (Fehler: 40000)"));
+    // A name from the file system in Windows-1252, its control characters escaped.
+    const auto odd = dir / "GR\xC3\x9CN\x1B[2J.DAT";
+    EXPECT_EQ(link.port.SendFile(odd, "GRUEN.DAT", true, copy), kLocalFileFailure);
+    EXPECT_EQ(link.port.LastError, "Fehler beim \xD6"
+                                   "ffnen der Datei \"" +
+                                       dir.Path().string() +
+                                       "/GR\xDCN\\x1b[2J.DAT\" (Fehler: 40000)");
     EXPECT_EQ(copy.Result, -1);
     // A folder, or a pipe nobody writes to, put where the file was listed.
     const auto pipe = dir / "PIPE.DAT";
