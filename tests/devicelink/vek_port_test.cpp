@@ -44,6 +44,26 @@ TEST(SendBlock, FramesTheDataAndClosesWithOk) {
     }
 }
 
+// With the line handshake a block ends with the line dropped and one tick's
+// pause: a block that starts at tick 0 ends once more than one tick passed.
+TEST(BlockOperations, LineHandshakeEndsWithAPauseOfOneTick) {
+    for (bool sending : {true, false}) {
+        PortBench bench;
+        Bytes data;
+        if (sending) {
+            bench.script.Answer(5, Checksum({1, 2, 3}));
+            EXPECT_EQ(bench.Send({1, 2, 3}), kBlockOk);
+        } else {
+            bench.device->SetRTS(true);
+            bench.script.Answer(0, Frame({1, 2, 3}));
+            bench.script.Answer(4, kOk);
+            EXPECT_EQ(bench.Receive(data, 3), kBlockOk);
+        }
+        EXPECT_EQ(bench.pump.NowMs(), MsOfTick(2)) << sending;
+        EXPECT_FALSE(bench.port.Library().RTS());
+    }
+}
+
 TEST(SendBlock, ChecksumAnswersDecideTheAcknowledgement) {
     struct Case {
         Bytes answer;

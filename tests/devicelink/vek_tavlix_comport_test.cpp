@@ -143,8 +143,15 @@ TEST_F(OldFileTest, EmptyFileSendsNoDataBlock) {
     written.tm_isdst = -1;
     const timespec times[2] = {{mktime(&written), 0}, {mktime(&written), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::vector<BlockRecord> trace;
+    link.port.SetBlockTrace([&](const BlockRecord& r) { trace.push_back(r); });
 
     EXPECT_EQ(link.port.SendFile(path, "LEER.DAT", true, copy), 0);
+    // Command, name, the device's 5115, size, date, success word; the size
+    // follows the device's answer after a pause of one tick.
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(trace[2].direction, BlockRecord::Received);
+    EXPECT_EQ(trace[3].startTick, trace[2].endTick + 2);
     const auto& record = link.Record();
     const auto blocks = FileBlocks();
     ASSERT_EQ(blocks.size(), 4u); // the device's own 5115 is not among them
