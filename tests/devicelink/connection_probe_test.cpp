@@ -175,6 +175,7 @@ TEST(ConnectionProbe, FailedProbeReleasesTheLineAndAsks) {
         int lastResult;     // of the last block
         uint32_t lastTicks; // its length in ticks
         const char* question;
+        uint16_t ident, version; // what the port keeps of the handshake
     };
     DeviceScenario unanswered = Device(DeviceFamily::Vestrano);
     // Handshake request, reply and "OK", command 5000: then silence.
@@ -183,17 +184,20 @@ TEST(ConnectionProbe, FailedProbeReleasesTheLineAndAsks) {
     foreign.AnswerIdent = 255;
     DeviceScenario mute = Device(DeviceFamily::Periblock);
     mute.SilentAfterBlocks = 1;
-    for (const Case& c : {Case{"identification never answered", unanswered, true, kReceiveTimeout,
-                               183, "Fehler (1002) beim Verbindungsaufbau!\rNochmal probieren?"},
-                          Case{"another identifier", foreign, true, kBlockOk, 0,
-                               "Fehler (  20) beim Verbindungsaufbau!\rNochmal probieren?"},
-                          Case{"the old line never raised for the answer", mute, false, kNotReady,
-                               183, "Fehler (1006) beim Verbindungsaufbau!\rNochmal probieren?"}}) {
+    for (const Case& c :
+         {Case{"identification never answered", unanswered, true, kReceiveTimeout, 183,
+               "Fehler (1002) beim Verbindungsaufbau!\rNochmal probieren?", 256, 0x301},
+          Case{"another identifier", foreign, true, kBlockOk, 0,
+               "Fehler (  20) beim Verbindungsaufbau!\rNochmal probieren?", 0, 0},
+          Case{"the old line never raised for the answer", mute, false, kNotReady, 183,
+               "Fehler (1006) beim Verbindungsaufbau!\rNochmal probieren?", 256, 0x302}}) {
         SCOPED_TRACE(c.what);
         testsupport::ScriptedDialogs dialogs;
         testsupport::DeviceLink link(c.scenario, c.newProtocol ? 57600 : 19200);
         std::vector<BlockRecord> blocks;
         link.port.SetBlockTrace([&](const BlockRecord& r) { blocks.push_back(r); });
+        link.port.DeviceIdent = 256; // as an earlier device left them
+        link.port.DeviceVersion = 0x302;
         tConnectionProbe probe(link.port);
         probe.NewProtocol = c.newProtocol;
         probe.AcceptedFamilies = kFamilyOld | kFamilyNew;
@@ -210,6 +214,8 @@ TEST(ConnectionProbe, FailedProbeReleasesTheLineAndAsks) {
         EXPECT_FALSE(link.port.Active());
         EXPECT_EQ(dialogs.LastMessage().Text, c.question);
         EXPECT_FALSE(probe.Abandoned);
+        EXPECT_EQ(link.port.DeviceIdent, c.ident);
+        EXPECT_EQ(link.port.DeviceVersion, c.version);
     }
 }
 
