@@ -1,5 +1,6 @@
 #include "devicelink/vek_range.h"
 
+#include "framework/control_chars.h"
 #include "framework/dev_exception.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
@@ -50,7 +51,7 @@ int32_t ToInteger(const std::string& text) {
         value = -value;
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
         value < INT32_MIN || value > INT32_MAX)
-        throw framework::Exception("'" + text +
+        throw framework::Exception("'" + framework::EscapeControls(text) +
                                    framework::Win1252("' ist kein gültiger Integerwert"));
     return static_cast<int32_t>(value);
 }
@@ -78,7 +79,7 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
             throw framework::Exception(
                 framework::Format(framework::Win1252("Der Abschnitt \"%S\" konnte nicht als "
                                                      "Einzelwert ausgewertet werden."),
-                                  {piece}) +
+                                  {framework::EscapeControls(piece)}) +
                 "\r" + e.Message);
         }
     }
@@ -92,8 +93,9 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
     if (option != 0)
         to = Trim(to.substr(0, to.size() - 3));
     if (from.empty() || to.empty())
-        throw framework::Exception(framework::Format(
-            framework::Win1252("Der Abschnitt \"%S\" ist kein gültiger Bereich."), {piece}));
+        throw framework::Exception(
+            framework::Format(framework::Win1252("Der Abschnitt \"%S\" ist kein gültiger Bereich."),
+                              {framework::EscapeControls(piece)}));
     try {
         return new tIntegerItem(range, ToInteger(from), ToInteger(to), option);
     } catch (const framework::Exception& e) {
@@ -102,7 +104,7 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
         throw framework::Exception(
             framework::Format(framework::Win1252("Der Abschnitt \"%S\" konnte nicht als Bereich "
                                                  "ausgewertet werden."),
-                              {piece}) +
+                              {framework::EscapeControls(piece)}) +
             "\r" + e.Message);
     }
 }

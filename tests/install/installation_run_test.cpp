@@ -178,7 +178,8 @@ TEST_F(InstallationRunTest, NewProtocolSendsOnlyTheWantedFiles) {
     EXPECT_EQ(std::string(record.Files[2].Data.begin(), record.Files[2].Data.end()),
               Pattern(5000, 1));
     // No end command in the new protocol.
-    EXPECT_EQ(record.Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+    EXPECT_EQ(record.Commands,
+              (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
     // A file the device does not want advances the copy window as a whole
     // file's bytes: INSTALL.MEN (78 bytes) before ZZ.BIN, TWO.BIN before MAIN.EXE.
     EXPECT_EQ(
@@ -197,7 +198,8 @@ TEST_F(InstallationRunTest, RefusalSendsNothingMore) {
         EXPECT_EQ(run->LastResult, kRunRefused);
         EXPECT_EQ(dialogs.LastMessage().Text, "T709");
         EXPECT_TRUE(Record().Files.empty());
-        EXPECT_EQ(Record().Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+        EXPECT_EQ(Record().Commands,
+                  (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
     }
 }
 
@@ -224,7 +226,7 @@ TEST_F(InstallationRunTest, NotWaitingForTheDecisionEndsWithResultZero) {
               "T711\n\r\n\rWarten auf die Entscheidung des Ger\xE4ts abgebrochen");
     EXPECT_TRUE(Record().Files.empty());
     EXPECT_GT(link->pump.NowMs() - start, 20'000u);
-    EXPECT_LT(link->pump.NowMs() - start, 25'000u);
+    EXPECT_LT(link->pump.NowMs() - start, 27'000u); // the probe takes two seconds
 }
 
 TEST_F(InstallationRunTest, ChecksumFailureInTheSecondFileStopsTheRun) {
