@@ -16,6 +16,9 @@
 
 namespace testsupport {
 
+// The blocks of the probe's identification: command 5000 and the device's answer.
+constexpr int kProbeBlocks = 2;
+
 // Announces an installation in the old protocol (command 5112, three short
 // strings, the totals) and waits for the device's decision past its busy
 // commands: 0 when it accepted, else the code of the failed block or the
@@ -69,6 +72,7 @@ struct DeviceLink {
     void UseScenario(devicelink::DeviceScenario scenario) {
         ExpectNoViolations();
         pump.RemovePeer(*device);
+        expectedViolations_.clear();
         device = std::make_unique<devicelink::DeviceSimulator>(*deviceEnd, std::move(scenario));
         pump.AddPeer(*device);
     }
@@ -86,6 +90,18 @@ struct DeviceLink {
     }
 
     const devicelink::DeviceRecord& Record() const { return device->Record(); }
+
+    // A test that sends something against the protocol on purpose names the
+    // violation it expects; only the others fail the test.
+    void ExpectViolation(std::string line) { expectedViolations_.push_back(std::move(line)); }
+    std::vector<std::string> UnexpectedViolations() const {
+        std::vector<std::string> unexpected;
+        for (const std::string& line : device->Record().Violations)
+            if (std::find(expectedViolations_.begin(), expectedViolations_.end(), line) ==
+                expectedViolations_.end())
+                unexpected.push_back(line);
+        return unexpected;
+    }
     // The blocks the device took from the first-th on.
     std::vector<devicelink::Bytes> BlocksFrom(size_t first) const {
         const auto& blocks = Record().Blocks;
@@ -101,6 +117,8 @@ struct DeviceLink {
     std::unique_ptr<devicelink::DeviceSimulator> device;
 
 private:
+    std::vector<std::string> expectedViolations_;
+
     // A failed probe asks whether to try again; that question fails the test.
     int Connect(bool newProtocol, uint32_t families) {
         ScriptedDialogs unanswered;
@@ -115,7 +133,7 @@ private:
 
     void ExpectNoViolations() const {
         std::string lines;
-        for (const std::string& line : device->Record().Violations)
+        for (const std::string& line : UnexpectedViolations())
             lines += "\n  " + line;
         EXPECT_TRUE(lines.empty()) << "the device saw protocol violations:" << lines;
     }
