@@ -45,15 +45,17 @@ int32_t ToInteger(const std::string& text) {
         base = 16;
         digits.remove_prefix(2);
     }
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (negative)
-        value = -value;
+    // The digits are read without a sign: from_chars would take a second one.
+    uint64_t magnitude = 0;
+    auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    const uint64_t largest = negative ? uint64_t{INT32_MAX} + 1 : uint64_t{INT32_MAX};
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-        value < INT32_MIN || value > INT32_MAX)
+        magnitude > largest)
         throw framework::Exception("'" + framework::EscapeControls(text) +
                                    framework::Win1252("' ist kein gültiger Integerwert"));
-    return static_cast<int32_t>(value);
+    const auto value = static_cast<int64_t>(magnitude);
+    return static_cast<int32_t>(negative ? -value : value);
 }
 
 tRange* CheckRange(tRange* range, const char* routine) {
