@@ -2,6 +2,6 @@
 # prefix: the programs with the files they look for beside themselves in one
 # folder (found through relative links in bin/), the samples with the data.
 include(GNUInstallDirs)
-set(KELVOR_PROGRAM_DIR lib/kelvorinstall)
-set(KELVOR_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelvorinstall)
-set(KELVOR_SYSTEM_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/kelvorinstall)
+set(KELVOR_INSTALL_PROGRAM_DIR lib/kelvorinstall)
+set(KELVOR_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelvorinstall)
+set(KELVOR_INSTALL_CONFIG_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/kelvorinstall)
