@@ -213,20 +213,22 @@ TEST_F(PackagesTest, HelpRunsThroughTheLinkAndNamesTheSamples) {
 }
 
 TEST_F(PackagesTest, OrdinaryUserInstallsTheSampleOntoTheSimulatedDevice) {
-    fs::create_directories(configHome / "kelvorinstall");
-    home.Write("config/kelvorinstall/KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
-    GiveToOrdinaryUser(home.Path());
     const auto before = Tree(root);
-
     const fs::path report = home / "report.json";
     UserProgram device({Program("kelvor-devsim"), "--listen", "127.0.0.1:0", "--family", "vestrano",
                         "--baud", "57600", "--report", report.string()},
                        Environment());
     const std::string url = device.ReadLine(kMinute);
     ASSERT_TRUE(url.starts_with("rfc2217://")) << url << device.Wait(1000).output;
-    const Finished install = RunAsUser({Program("kelvorinstall-cli"), "--port", url,
-                                        "--new-protocol", (root / kVestranoSample).string()},
-                                       Environment(), 5 * kMinute);
+    // The user's KELVOR.ini switches the log on and names the device's port.
+    home.Write("config/kelvorinstall/KELVOR.ini",
+               "[Einstellungen]\r\nProtokoll=1\r\n[Schnittstellen]\r\nCOM7=" + url + "\r\n");
+    GiveToOrdinaryUser(home.Path());
+
+    const Finished install =
+        RunAsUser({Program("kelvorinstall-cli"), "--port", "COM7", "--new-protocol",
+                   (root / kVestranoSample).string()},
+                  Environment(), 5 * kMinute);
     EXPECT_EQ(install.status, 0) << install.output;
     const Finished served = device.Wait(kMinute);
     EXPECT_EQ(served.status, 0) << served.output;
