@@ -52,7 +52,19 @@ int DaysInMonth(int year, int month) {
     return month == 2 && leap ? 29 : days[month - 1];
 }
 
+int twoDigitYearWindow = 0;
+
+int WindowedYear(int year) {
+    const int first = LocalNow().Year - twoDigitYearWindow;
+    const int placed = first - first % 100 + year;
+    return placed < first ? placed + 100 : placed;
+}
+
 } // namespace
+
+void SetTwoDigitYearWindow(int window) {
+    twoDigitYearWindow = window;
+}
 
 DateTime LocalNow() {
     return FromTimeT(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
@@ -87,6 +99,8 @@ std::optional<DateTime> ParseDate(const std::string& text) {
     moment.Day = (*numbers)[0];
     moment.Month = (*numbers)[1];
     moment.Year = (*numbers)[2];
+    if (twoDigitYearWindow > 0 && text.size() - text.rfind('.') <= 3)
+        moment.Year = WindowedYear(moment.Year);
     moment.Hour = moment.Minute = moment.Second = 0;
     if (moment.Year < 1 || moment.Month < 1 || moment.Month > 12 || moment.Day < 1 ||
         moment.Day > DaysInMonth(moment.Year, moment.Month))

@@ -33,7 +33,8 @@ std::optional<uint32_t> PackDosDateTime(std::time_t moment);
 DateTime UnpackDosDateTime(uint32_t packed);
 
 // Reverse of the texts above; day and month may have one digit, the seconds may
-// be left out. Nothing for anything else or an impossible date or time.
+// be left out. Nothing for anything else or an impossible date or time. A year
+// of one or two digits is placed by the two-digit-year window.
 std::optional<DateTime> ParseDate(const std::string& text);
 std::optional<DateTime> ParseTime(const std::string& text);
 std::optional<DateTime> ParseDateTime(const std::string& text);
@@ -42,5 +43,10 @@ std::optional<DateTime> ParseDateTime(const std::string& text);
 // packed, or the current time when the moment cannot be packed (as for a
 // time that cannot be read); 0 only when the clock itself lies outside.
 uint32_t PackDosDateTimeOrNow(std::time_t moment);
+
+// Places a year written with one or two digits in the hundred years from
+// window years before the current year on (49: from 49 years before to 50
+// years after). 0, the start value, reads every year as written.
+void SetTwoDigitYearWindow(int window);
 
 } // namespace framework

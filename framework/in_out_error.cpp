@@ -1,12 +1,13 @@
 #include "framework/in_out_error.h"
 
-#include "framework/win1252.h"
+#include "framework/file_io.h"
 
 namespace framework {
 
 EInOutError WriteError(const std::filesystem::path& fileName, int errorCode) {
-    return EInOutError("Fehler (" + std::to_string(errorCode) + ") beim Schreiben der Datei \"" +
-                           Win1252(fileName.string()) + "\".",
+    const std::string number = errorCode > 0 ? " (" + std::to_string(errorCode) + ")" : "";
+    return EInOutError("Fehler" + number + " beim Schreiben der Datei \"" + FileNameText(fileName) +
+                           "\" (" + FileErrorReason(errorCode) + ").",
                        fileName, errorCode);
 }
 

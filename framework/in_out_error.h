@@ -8,7 +8,7 @@
 namespace framework {
 
 // A file could not be opened, written or replaced. FileName is the file's own
-// path; ErrorCode the system's error number (0 when none applies).
+// path; ErrorCode the system's error number, or one of file_io.h's reasons.
 class EInOutError : public Exception {
 public:
     EInOutError(std::string message, std::filesystem::path fileName, int errorCode)
@@ -18,7 +18,8 @@ public:
     int ErrorCode;
 };
 
-// "Fehler (<errno>) beim Schreiben der Datei "<name>"." in Windows-1252.
+// "Fehler (<errno>) beim Schreiben der Datei "<name>" (<reason>)." in
+// Windows-1252; without the number for a reason that is not a system error.
 EInOutError WriteError(const std::filesystem::path& fileName, int errorCode);
 
 } // namespace framework

@@ -165,7 +165,7 @@ void CustomIniFile::WriteFloat(const std::string& section, const std::string& ke
 
 IniFile::IniFile(std::filesystem::path fileName) : CustomIniFile(std::move(fileName)) {
     std::string bytes;
-    const int error = ReadFileBytes(FileName(), bytes);
+    const int error = ReadFileBytes(FileName(), bytes, kMaxSettingsFileSize);
     if (error != 0 && error != ENOENT)
         readError_ = error;
     for (std::string& text : SplitLines(bytes))
@@ -320,6 +320,12 @@ void IniFile::DeleteKey(const std::string& section, const std::string& key) {
             lines_[kept - 1] = std::move(lines_[i]);
     modified_ = modified_ || kept != lines_.size();
     lines_.resize(kept);
+}
+
+void IniFile::CheckRead() const {
+    if (readError_ != 0)
+        throw EInOutError(NotReadMessage(FileName(), readError_, kMaxSettingsFileSize), FileName(),
+                          readError_);
 }
 
 void IniFile::UpdateFile() {

@@ -61,6 +61,9 @@ public:
     virtual void DeleteKey(const std::string& section, const std::string& key) = 0;
     // Writes buffered changes to disk; raises EInOutError naming the file on failure.
     virtual void UpdateFile() = 0;
+    // Raises EInOutError naming the file when it exists but was not read (not a
+    // regular file, too large, unreadable); its values then read as the defaults.
+    virtual void CheckRead() const {}
 
 private:
     std::filesystem::path fileName_;
@@ -70,6 +73,8 @@ private:
 // UpdateFile or destruction, which replace the file as a whole. Lines the
 // reader does not understand (comments, stray text) are written back as they
 // were. Destruction cannot report a failed write: call UpdateFile for that.
+// A file that is not a regular file or larger than kMaxSettingsFileSize is
+// not read, and never replaced.
 class IniFile : public CustomIniFile {
 public:
     // Values are read up to this many characters.
@@ -88,6 +93,9 @@ public:
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& key) override;
     void UpdateFile() override;
+    void CheckRead() const override;
+    // 0, or why the existing file was not read (file_io.h).
+    int ReadError() const { return readError_; }
 
 private:
     enum class LineKind { Other, Section, Key };

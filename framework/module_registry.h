@@ -7,11 +7,17 @@
 namespace framework {
 
 // The framework's modules, in the order they start; they stop in reverse.
+// The extension list and the language modules come after the object streams,
+// whose class registry they fill, and the language modules before the
+// language editor, which builds on them.
 enum class ModuleSlot {
     Log,
     ObjectStreams,
+    ExtensionList,
     NumberHelpers,
     SerialPortSettings,
+    LanguageFiles,
+    LanguageProject,
     LanguageEditorSwitch,
 };
 

@@ -8,11 +8,27 @@ namespace framework {
 namespace {
 HeadlessApplication headless;
 PlatformApplication* installed = nullptr;
+
+// Messages break their lines with CR, LF CR or CR LF; a terminal needs LF.
+std::string TerminalLines(const std::string& win1252) {
+    std::string lines;
+    for (size_t i = 0; i < win1252.size(); ++i) {
+        const char c = win1252[i];
+        if (c != '\r' && c != '\n') {
+            lines += c;
+            continue;
+        }
+        if (i + 1 < win1252.size() && win1252[i + 1] == (c == '\r' ? '\n' : '\r'))
+            ++i;
+        lines += '\n';
+    }
+    return Utf8(lines);
+}
+
 } // namespace
 
 void HeadlessApplication::HandleException(const std::exception& e) {
-    const std::string text = Utf8(e.what());
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", TerminalLines(e.what()).c_str());
 }
 
 PlatformApplication& Application() {

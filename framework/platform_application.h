@@ -46,7 +46,8 @@ public:
     void SetIdleHandler(std::function<bool()> handler) override {
         IdleHandler = std::move(handler);
     }
-    // Writes the message (Windows-1252) to standard error as UTF-8.
+    // Writes the message (Windows-1252) to standard error as UTF-8, each of its
+    // line breaks as one LF.
     void HandleException(const std::exception& e) override;
 
     std::string HelpFile;

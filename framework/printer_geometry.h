@@ -32,6 +32,11 @@ public:
     virtual void SetMapMode(int mode) = 0;
     // Device pixels to logical units of the current mapping mode.
     virtual void DeviceToLogical(int& x, int& y) = 0;
+
+    // Asks the printer again, so that the values above are those of the
+    // printer that is current now. A printer that does not answer leaves the
+    // last values. Does nothing for a fixed page.
+    virtual void Remeasure() {}
 };
 
 // A page measured in hundredths of a millimetre, printed at a fixed resolution.
@@ -58,6 +63,9 @@ public:
     void SetMapMode(int mode) override { mapMode_ = mode; }
     void DeviceToLogical(int& x, int& y) override;
 
+protected:
+    void SetPaper(const PaperMeasure& paper) { paper_ = paper; }
+
 private:
     int Pixels(int hundredthsMm) const;
 
@@ -66,8 +74,8 @@ private:
     int mapMode_ = MM_TEXT;
 };
 
-// Where the printer geometry comes from: the default printer of the system.
-// Raises when there is no usable printer.
+// Where the printer geometry comes from: the default printer of the system,
+// asked anew at every Remeasure. Raises when there is no usable printer.
 using PrinterGeometrySource = std::function<std::unique_ptr<PrinterGeometry>()>;
 std::unique_ptr<PrinterGeometry> OpenDefaultPrinterGeometry();
 // Replaces the source (tests, a program with its own printer choice); empty restores CUPS.

@@ -1,6 +1,7 @@
 #include "framework/tvobject_collection.h"
 
 #include "framework/tvobject_stream.h"
+#include "framework/win1252.h"
 
 #include <algorithm>
 
@@ -76,8 +77,7 @@ void tCollection::Load(tTVStream& stream) {
 void tCollection::Error(int code, int) const {
     switch (code) {
     case -1:
-        throw ECollectionIndex("Listenindex au\xDF"
-                               "erhalb des g\xFCltigen Bereichs.");
+        throw ECollectionIndex(Win1252("Listenindex außerhalb des gültigen Bereichs."));
     case -2:
         throw ECollectionOverflow("Liste kann nicht weiter wachsen.");
     default:

@@ -1,9 +1,10 @@
 #include "framework/tvobject_file_stream.h"
 
-#include "framework/tvobject_pstring.h"
+#include "framework/file_io.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace framework {
@@ -24,11 +25,14 @@ int OpenFlags(int mode) {
 
 } // namespace
 
-tTVFileStream::tTVFileStream(const std::string& fileName, int mode)
-    : FileName(fileName.substr(0, kShortStringMax)) {
-    Handle = ::open(FileName.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+tTVFileStream::tTVFileStream(const std::string& fileName, int mode) : FileName(fileName) {
+    // A cut name could name another file.
+    if (FileNameTooLong(FileName))
+        OpenError = kNameTooLong;
+    else
+        Handle = OpenRegularFile(FileName, OpenFlags(mode), OpenError);
     if (Handle < 0)
-        Error(StreamOpenFailed, static_cast<std::int16_t>(-Handle));
+        Error(StreamOpenFailed, 1);
 }
 
 tTVFileStream::~tTVFileStream() {
@@ -70,6 +74,13 @@ std::int32_t tTVFileStream::Write(const void* buffer, std::int32_t count) {
     if (done < count)
         Error(StreamWriteShort, ErrorInfo);
     return done;
+}
+
+std::int64_t tTVFileStream::FileSize() const {
+    struct stat info {};
+    if (Handle < 0 || ::fstat(Handle, &info) != 0)
+        return -1;
+    return info.st_size;
 }
 
 std::int32_t tTVFileStream::Seek(std::int32_t offset, int origin) {

@@ -1,5 +1,7 @@
 #include "framework/tvobject_memory_stream.h"
 
+#include "framework/win1252.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -28,11 +30,13 @@ void tTVMemoryStream::SetCapacity(std::int32_t capacity) {
     if (rounded == Capacity())
         return;
     if (rounded > kMaxStreamSize)
-        throw EStreamError("Expandieren des Speicher-Stream wegen Speichermangel nicht m\xF6glich");
+        throw EStreamError(
+            Win1252("Expandieren des Speicher-Stream wegen Speichermangel nicht möglich"));
     try {
         memory_.resize(static_cast<std::size_t>(rounded));
     } catch (const std::bad_alloc&) {
-        throw EStreamError("Expandieren des Speicher-Stream wegen Speichermangel nicht m\xF6glich");
+        throw EStreamError(
+            Win1252("Expandieren des Speicher-Stream wegen Speichermangel nicht möglich"));
     }
     // Data beyond a smaller block is gone.
     size_ = std::min(size_, Capacity());

@@ -2,6 +2,7 @@
 
 #include "framework/exception.h"
 #include "framework/tvobject_memory_stream.h"
+#include "framework/win1252.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -28,7 +29,8 @@ bool tStreamable::IsModified() const {
 }
 
 std::uint16_t tStreamable::ClassID() const {
-    throw Exception("F\xFCr die Klasse " + ClassNameOf(*this) + " wurde keine ClassID definiert.");
+    throw Exception(Win1252("Für die Klasse ") + ClassNameOf(*this) +
+                    " wurde keine ClassID definiert.");
 }
 
 std::uint16_t tStreamable::GetClassID() const {

@@ -1,6 +1,8 @@
 #include "framework/vek_app.h"
 
+#include "framework/date_time.h"
 #include "framework/dev_exception.h"
+#include "framework/file_io.h"
 #include "framework/language_editor_registry.h"
 #include "framework/language_file_hook.h"
 #include "framework/language_text_hook.h"
@@ -125,6 +127,9 @@ void tKelvorApp::StartupSteps() {
         CreateClientImage();
     {
         auto settings = OpenSettingsFile(nullptr, SettingsFileName());
+        // A settings file that is there but cannot be read fails the start, so
+        // that the shutdown never writes over it.
+        settings->CheckRead();
         ReadINIFile(*settings);
     }
     if (!StartFailed && !LanguageEditingEnabled())
@@ -141,7 +146,7 @@ void tKelvorApp::StartupSteps() {
         IdleProcs = std::make_unique<tIdleProcColl>();
         Application().SetIdleHandler([this] { return IdleHandler(); });
     }
-    // Dates are parsed as written (date_time.h): there is no two-digit-year window to set.
+    SetTwoDigitYearWindow(49);
     LeseKelvorExtListEx();
 }
 
@@ -192,7 +197,7 @@ bool tKelvorApp::WriteSettings(const tUserList* userList, bool perUser) {
         settings->UpdateFile();
         return true;
     } catch (const std::exception&) {
-        ShowErrorMessage("Fehler beim Schreiben der Datei " + Win1252(SettingsFileName()) +
+        ShowErrorMessage("Fehler beim Schreiben der Datei " + FileNameText(SettingsFileName()) +
                          ". Einstellungen konnten nicht gesichert werden.");
         return false;
     }
@@ -230,7 +235,7 @@ void tKelvorApp::CreateDrucker() {
     } catch (const std::exception&) {
         Printer.reset();
         ShowErrorMessage(
-            "Fehler beim Erzeugen des Druckerobjektes. Keinen g\xFCltigen Drucker gefunden.");
+            Win1252("Fehler beim Erzeugen des Druckerobjektes. Keinen gültigen Drucker gefunden."));
     }
 }
 
@@ -274,8 +279,8 @@ void tKelvorApp::ReadINIFile(CustomIniFile& settings) {
         languages.ByCode(settings.ReadString(kSonstige, "Landeskennung", languages.Code(0))));
     if (CurrentLanguage == kNoLanguage) {
         SetLanguage(0);
-        ShowInformationMessage("Die Landeskennung konnte nicht \xFC"
-                               "bernommen werden. Die Sprache wird auf \"" +
+        ShowInformationMessage(Win1252("Die Landeskennung konnte nicht übernommen werden. Die "
+                                       "Sprache wird auf \"") +
                                languages.Name(CurrentLanguage) + "\" umgestellt.");
     }
     Anwender = settings.ReadString(kSonstige, "Anwender", "");
@@ -368,7 +373,7 @@ void tKelvorApp::SetLanguage(uint8_t language) {
         if (OnLanguageChanged)
             OnLanguageChanged(*this);
     } catch (const std::exception& e) {
-        ShowErrorMessage(e.what());
+        Application().HandleException(e);
         if (CurrentLanguage != kNoLanguage)
             LanguageFiles().Open(LanguageFileName(CurrentLanguage));
     }

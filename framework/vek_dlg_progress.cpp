@@ -61,9 +61,11 @@ void tDlgProgress::SetPosition(int value) {
     AfterProgress();
 }
 
+// As the platform's progress bar does: a step past the maximum starts over at
+// the minimum.
 void tDlgProgress::StepIt() {
     const long long next = static_cast<long long>(position_) + step_;
-    position_ = static_cast<int>(std::clamp<long long>(next, min_, max_));
+    position_ = next > max_ ? min_ : static_cast<int>(std::max<long long>(next, min_));
     AfterProgress();
 }
 

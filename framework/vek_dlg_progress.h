@@ -34,6 +34,7 @@ public:
     int GetStep() const { return step_; }
     int GetPosition() const { return position_; }
     void SetPosition(int value);
+    // Advances by the step; a step past the maximum starts over at the minimum.
     void StepIt();
 
     const std::string& GetCaption() const { return caption_; }

@@ -1,6 +1,7 @@
 #include "framework/vek_extended_printer.h"
 
 #include "framework/exception.h"
+#include "framework/win1252.h"
 
 #include <cstdlib>
 #include <string>
@@ -22,7 +23,7 @@ void tExtendedPrinter::SetPrnMapMode(int option) {
     else if (option == 1)
         mode = RestoreMapMode;
     else
-        throw Exception("Ung\xFCltige Option " + std::to_string(option) +
+        throw Exception(Win1252("Ungültige Option ") + std::to_string(option) +
                         " (tExtendedPrinter.SetPrnMapMode).");
     if (geometry_->GetMapMode() != mode)
         geometry_->SetMapMode(mode);
@@ -37,29 +38,42 @@ int tExtendedPrinter::Measure(int deviceValue, Axis axis) {
     return std::abs(axis == Axis::X ? x : y);
 }
 
+PrinterGeometry& tExtendedPrinter::Current() {
+    geometry_->Remeasure();
+    return *geometry_;
+}
+
 int tExtendedPrinter::PhysicalWidth() {
-    return Measure(geometry_->PhysicalWidth(), Axis::X);
+    return Measure(Current().PhysicalWidth(), Axis::X);
 }
 int tExtendedPrinter::PhysicalHeight() {
-    return Measure(geometry_->PhysicalHeight(), Axis::Y);
+    return Measure(Current().PhysicalHeight(), Axis::Y);
 }
 int tExtendedPrinter::PhysicalOffsetX() {
-    return Measure(geometry_->PhysicalOffsetX(), Axis::X);
+    return Measure(Current().PhysicalOffsetX(), Axis::X);
 }
 int tExtendedPrinter::PhysicalOffsetY() {
-    return Measure(geometry_->PhysicalOffsetY(), Axis::Y);
+    return Measure(Current().PhysicalOffsetY(), Axis::Y);
 }
 int tExtendedPrinter::PageWidth() {
-    return Measure(geometry_->PageWidth(), Axis::X);
+    return Measure(Current().PageWidth(), Axis::X);
 }
 int tExtendedPrinter::PageHeight() {
-    return Measure(geometry_->PageHeight(), Axis::Y);
+    return Measure(Current().PageHeight(), Axis::Y);
+}
+int tExtendedPrinter::RightEdgeOf(PrinterGeometry& geometry) {
+    return Measure(geometry.PhysicalWidth(), Axis::X) -
+           Measure(geometry.PhysicalOffsetX(), Axis::X) - Measure(geometry.PageWidth(), Axis::X);
+}
+int tExtendedPrinter::BottomEdgeOf(PrinterGeometry& geometry) {
+    return Measure(geometry.PhysicalHeight(), Axis::Y) -
+           Measure(geometry.PhysicalOffsetY(), Axis::Y) - Measure(geometry.PageHeight(), Axis::Y);
 }
 int tExtendedPrinter::RightEdge() {
-    return PhysicalWidth() - PhysicalOffsetX() - PageWidth();
+    return RightEdgeOf(Current());
 }
 int tExtendedPrinter::BottomEdge() {
-    return PhysicalHeight() - PhysicalOffsetY() - PageHeight();
+    return BottomEdgeOf(Current());
 }
 
 // Computed wide so that any margin from a settings file is only reset, never overflows.
@@ -75,29 +89,35 @@ void tExtendedPrinter::SetOffset(int32_t& offset, int margin, int edge, int exte
 }
 
 int tExtendedPrinter::GetLeftMargin() {
-    return PhysicalOffsetX() + LeftOffset;
+    return Measure(Current().PhysicalOffsetX(), Axis::X) + LeftOffset;
 }
 int tExtendedPrinter::GetTopMargin() {
-    return PhysicalOffsetY() + TopOffset;
+    return Measure(Current().PhysicalOffsetY(), Axis::Y) + TopOffset;
 }
 int tExtendedPrinter::GetRightMargin() {
-    return RightEdge() + RightOffset;
+    return RightEdgeOf(Current()) + RightOffset;
 }
 int tExtendedPrinter::GetBottomMargin() {
-    return BottomEdge() + BottomOffset;
+    return BottomEdgeOf(Current()) + BottomOffset;
 }
 
 void tExtendedPrinter::SetLeftMargin(int m) {
-    SetOffset(LeftOffset, m, PhysicalOffsetX(), PageWidth(), 0);
+    PrinterGeometry& geometry = Current();
+    SetOffset(LeftOffset, m, Measure(geometry.PhysicalOffsetX(), Axis::X),
+              Measure(geometry.PageWidth(), Axis::X), 0);
 }
 void tExtendedPrinter::SetTopMargin(int m) {
-    SetOffset(TopOffset, m, PhysicalOffsetY(), PageHeight(), 1);
+    PrinterGeometry& geometry = Current();
+    SetOffset(TopOffset, m, Measure(geometry.PhysicalOffsetY(), Axis::Y),
+              Measure(geometry.PageHeight(), Axis::Y), 1);
 }
 void tExtendedPrinter::SetRightMargin(int m) {
-    SetOffset(RightOffset, m, RightEdge(), PageWidth(), 2);
+    PrinterGeometry& geometry = Current();
+    SetOffset(RightOffset, m, RightEdgeOf(geometry), Measure(geometry.PageWidth(), Axis::X), 2);
 }
 void tExtendedPrinter::SetBottomMargin(int m) {
-    SetOffset(BottomOffset, m, BottomEdge(), PageHeight(), 3);
+    PrinterGeometry& geometry = Current();
+    SetOffset(BottomOffset, m, BottomEdgeOf(geometry), Measure(geometry.PageHeight(), Axis::Y), 3);
 }
 
 } // namespace framework

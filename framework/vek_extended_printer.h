@@ -10,7 +10,8 @@ namespace framework {
 
 // The four page margins of printouts, in tenths of a millimetre from the
 // paper edge, kept as offsets beyond the printer's non-printable edges and
-// checked against the page.
+// checked against the page. Every getter and setter measures the printer
+// that is current when it is called.
 class tExtendedPrinter {
 public:
     // The system's default printer; raises when there is none.
@@ -50,7 +51,12 @@ public:
 
 private:
     enum class Axis { X, Y };
+    // One length of the printer as last asked, in logical units.
     int Measure(int deviceValue, Axis axis);
+    // The printer asked anew, once per getter or setter.
+    PrinterGeometry& Current();
+    int RightEdgeOf(PrinterGeometry& geometry);
+    int BottomEdgeOf(PrinterGeometry& geometry);
     void SetOffset(int32_t& offset, int margin, int edge, int extent, int side);
 
     std::unique_ptr<PrinterGeometry> geometry_;

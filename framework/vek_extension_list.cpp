@@ -1,6 +1,7 @@
 #include "framework/vek_extension_list.h"
 
 #include "framework/file_io.h"
+#include "framework/module_registry.h"
 #include "framework/tvobject_file_stream.h"
 #include "framework/tvobject_memory_stream.h"
 #include "framework/tvobject_registry.h"
@@ -36,7 +37,6 @@ std::filesystem::path ListFile(const std::string& folder) {
 // refused, counts as unreadable.
 std::unique_ptr<tKelvorExtensionList> LoadList(tTVStream& stream) {
     constexpr std::int32_t kHeaderSize = 6;
-    RegisterKelvorExtensionClass();
     if (stream.BytesLeft() < kHeaderSize)
         return tKelvorExtensionList::Create();
     try {
@@ -94,6 +94,10 @@ void RegisterKelvorExtensionClass() {
     static StreamClassRecord record{tKelvorExtension::kClassID, &LoadStreamable<tKelvorExtension>};
     static const bool registered = (RegisterStreamClass(record), true);
     (void)registered;
+}
+
+void RegisterExtensionListModule(ModuleRegistry& registry) {
+    registry.Register(ModuleSlot::ExtensionList, &RegisterKelvorExtensionClass, {});
 }
 
 std::unique_ptr<tKelvorExtensionList> ExtensionListFromBytes(const std::string& bytes) {

@@ -10,6 +10,8 @@
 
 namespace framework {
 
+class ModuleRegistry;
+
 // A file-name extension (without the dot; "*" for every file) and the kind it belongs to.
 class tKelvorExtension : public tStreamable {
 public:
@@ -47,6 +49,8 @@ extern std::unique_ptr<tKelvorExtensionList> ExtensionList;
 
 // Registers tKelvorExtension with the stream classes; later calls do nothing.
 void RegisterKelvorExtensionClass();
+// The extension-list module: registers tKelvorExtension at its start.
+void RegisterExtensionListModule(ModuleRegistry& registry);
 
 // The list stored in bytes (the content of KELVOR.EXT); the built-in list
 // when nothing could be read.

@@ -1,6 +1,7 @@
 #include "framework/vek_format.h"
 
 #include "framework/exception.h"
+#include "framework/win1252.h"
 
 #include <cctype>
 #include <cstdio>
@@ -20,7 +21,7 @@ struct Directive {
 
 [[noreturn]] void Invalid(std::string_view format) {
     throw Exception("Das Format \"" + std::string(format) +
-                    "\" ist ung\xFCltig oder passt nicht zu den Argumenten.");
+                    Win1252("\" ist ungültig oder passt nicht zu den Argumenten."));
 }
 
 int ReadNumber(std::string_view format, size_t& pos) {

@@ -81,6 +81,11 @@ void tKelvorCustomIniFile::UpdateFile() {
     IniFile->UpdateFile();
 }
 
+void tKelvorCustomIniFile::CheckRead() const {
+    CheckIniFile();
+    IniFile->CheckRead();
+}
+
 tKelvorIniFile::tKelvorIniFile(const tUserList* userList, std::filesystem::path fileName)
     : tKelvorCustomIniFile(DeferCreation{}, userList, std::move(fileName)) {
     IniFile = CreateIniFile();
@@ -96,7 +101,7 @@ namespace {
 // but one: for the line "[FORMINI_X]" the section name FORMINI_X.
 std::vector<std::string> FormSections(const std::filesystem::path& file) {
     std::string bytes;
-    ReadFileBytes(file, bytes);
+    ReadFileBytes(file, bytes, kMaxSettingsFileSize);
     std::vector<std::string> sections;
     size_t start = 0;
     while (start < bytes.size()) {

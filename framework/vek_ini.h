@@ -35,6 +35,7 @@ public:
     void EraseSection(const std::string& section) override;
     void DeleteKey(const std::string& section, const std::string& key) override;
     void UpdateFile() override;
+    void CheckRead() const override;
 
 protected:
     struct DeferCreation {};

@@ -1,8 +1,10 @@
 #include "framework/vek_log.h"
 
+#include "framework/file_io.h"
 #include "framework/in_out_error.h"
 #include "framework/ini_file.h"
 #include "framework/module_registry.h"
+#include "framework/warning_line.h"
 #include "framework/win1252.h"
 
 #include <algorithm>
@@ -44,12 +46,12 @@ void WriteLines(std::initializer_list<std::string> lines, bool truncate) {
     for (const std::string& line : lines)
         bytes += line + "\r\n";
     const auto& file = State().fileName;
-    const int fd = ::open(file.c_str(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
-    if (fd < 0)
-        throw WriteError(file, errno);
-    size_t done = 0;
     int error = 0;
+    const int fd =
+        OpenRegularFile(file, O_WRONLY | O_CREAT | (truncate ? O_TRUNC : O_APPEND), error);
+    if (fd < 0)
+        throw WriteError(file, error);
+    size_t done = 0;
     while (done < bytes.size() && error == 0) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0)
@@ -65,12 +67,18 @@ void WriteLines(std::initializer_list<std::string> lines, bool truncate) {
         throw WriteError(file, error);
 }
 
+// A switch file that cannot be read leaves every switch at its default; the
+// log module reads it first and says so once.
 bool ReadSwitch(const std::filesystem::path& programFile) {
     try {
-        return IniFile(programFile.parent_path() / "KELVOR.ini")
-            .ReadBool("Einstellungen", "Protokoll", false);
+        const IniFile switches(programFile.parent_path() / "KELVOR.ini");
+        if (switches.ReadError() != 0)
+            ShowWarningLine(
+                NotReadMessage(switches.FileName(), switches.ReadError(), kMaxSettingsFileSize) +
+                " Es gelten die Voreinstellungen.");
+        return switches.ReadBool("Einstellungen", "Protokoll", false);
     } catch (...) {
-        return false; // an unreadable switch file leaves logging off
+        return false;
     }
 }
 

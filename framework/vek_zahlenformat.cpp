@@ -70,7 +70,7 @@ int32_t StrToInt(const std::string& text) {
     const bool inRange =
         base == 16 ? value <= 0xFFFFFFFFll : result >= INT32_MIN && result <= INT32_MAX;
     if (i == firstDigit || i != text.size() || !inRange)
-        throw Exception("'" + text + "' ist kein g\xFCltiger Integerwert");
+        throw Exception("'" + text + Win1252("' ist kein gültiger Integerwert"));
     return static_cast<int32_t>(static_cast<uint32_t>(result));
 }
 

@@ -11,20 +11,35 @@ template <class T> framework::StreamClassRecord RecordOf() {
     return {T::kClassID, &framework::LoadStreamable<T>, nullptr};
 }
 
+template <std::size_t N> void RegisterOnce(framework::StreamClassRecord (&records)[N], bool& done) {
+    if (done)
+        return;
+    for (auto& record : records)
+        framework::RegisterStreamClass(record);
+    done = true;
+}
+
 } // namespace
 
-void RegisterLanguageClasses() {
+void RegisterLanguageFileClasses() {
+    static framework::StreamClassRecord records[] = {RecordOf<tLanguageFileItem>(),
+                                                     RecordOf<tLanguageFile>()};
+    static bool done = false;
+    RegisterOnce(records, done);
+}
+
+void RegisterLanguageProjectClasses() {
     static framework::StreamClassRecord records[] = {
-        RecordOf<tLanguageFileItem>(), RecordOf<tLanguageFile>(),    RecordOf<tLanguageItem>(),
-        RecordOf<tRangeItem>(),        RecordOf<tRangeItems>(),      RecordOf<tRange>(),
-        RecordOf<tLanguage>(),         RecordOf<tLanguageProject>(),
+        RecordOf<tLanguageItem>(), RecordOf<tRangeItem>(), RecordOf<tRangeItems>(),
+        RecordOf<tRange>(),        RecordOf<tLanguage>(),  RecordOf<tLanguageProject>(),
     };
-    static const bool registered = [] {
-        for (auto& record : records)
-            framework::RegisterStreamClass(record);
-        return true;
-    }();
-    (void)registered;
+    static bool done = false;
+    RegisterOnce(records, done);
+}
+
+void RegisterLanguageClasses() {
+    RegisterLanguageFileClasses();
+    RegisterLanguageProjectClasses();
 }
 
 } // namespace localization

@@ -2,8 +2,11 @@
 
 namespace localization {
 
-// Registers the stream classes of language files and language projects with
-// the class registry; later calls do nothing. The loaders call it themselves.
+// Register the stream classes with the class registry, each group once; the
+// modules of language files and language projects do so at their start.
+void RegisterLanguageFileClasses();
+void RegisterLanguageProjectClasses();
+// Both groups, for a program or test that reads these files without the modules.
 void RegisterLanguageClasses();
 
 } // namespace localization

@@ -1,6 +1,7 @@
 #include "localization/language_compile.h"
 
 #include "framework/dev_exception.h"
+#include "framework/file_io.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
 
@@ -59,7 +60,7 @@ void CompileLanguage(const tLanguageProject& project, Language language,
             throw framework::Exception(
                 framework::Format(framework::Win1252("Die Einträge für den Bereich \"%s\" konnten "
                                                      "nicht geladen werden (Datei \"%s\")."),
-                                  {range->Name, fileName}));
+                                  {range->Name, framework::FileNameText(fileName)}));
         FillLanguageFile(&languageFile, items.get(), language);
     }
     SaveLanguageFile(GetProjectLanguageFileName(entry, programFolder), &languageFile);

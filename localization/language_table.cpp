@@ -9,7 +9,7 @@ namespace localization {
 namespace {
 
 struct LanguageEntry {
-    const char* name; // Windows-1252
+    const char* name; // UTF-8
     const char* code;
     std::uint16_t codePage;
 };
@@ -20,13 +20,13 @@ constexpr std::array<LanguageEntry, kNoLanguage + 1> kLanguages = {{
     {"Englisch", "044", 1252},
     {"Portugiesisch", "351", 1252},
     {"Russisch", "007", 1251},
-    {"Franz\xF6sisch", "033", 1252},
+    {"Französisch", "033", 1252},
     {"Bulgarisch", "359", 1250},
     {"Italienisch", "039", 1252},
-    {"T\xFCrkisch", "090", 1254},
+    {"Türkisch", "090", 1254},
     {"Tschechisch", "420", 1250},
     {"Slowakisch", "421", 1250},
-    {"Rum\xE4nisch", "040", 1250},
+    {"Rumänisch", "040", 1250},
     {"Litauisch", "370", 1250},
     {"(keine)", "", 1252},
 }};
@@ -48,7 +48,7 @@ void CheckBox(const framework::ListControl* box, const char* routine) {
 } // namespace
 
 std::string GetLanguageName(Language language) {
-    return EntryOf(language, "GetLanguageName").name;
+    return framework::Win1252(EntryOf(language, "GetLanguageName").name);
 }
 
 std::string GetLanguageCode(Language language) {
@@ -71,7 +71,7 @@ void FillLanguageComboBox(framework::ListControl* box, LanguageSet languages) {
     box->Clear();
     for (Language n = 0; n <= kNoLanguage; ++n)
         if (languages & LanguageBit(n))
-            box->Add(kLanguages[n].name, n);
+            box->Add(framework::Win1252(kLanguages[n].name), n);
     box->SetSorted(true);
 }
 

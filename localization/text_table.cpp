@@ -2,8 +2,13 @@
 
 #include <memory>
 
+#include "framework/file_io.h"
 #include "framework/language_text_hook.h"
+#include "framework/module_registry.h"
+#include "framework/vek_format.h"
 #include "framework/win1252.h"
+#include "localization/language_classes.h"
+#include "localization/program_texts.h"
 #include "localization/vek_language_file.h"
 
 namespace localization {
@@ -16,6 +21,15 @@ void AnswerFrameworkTextRequests() {
     framework::InstallLanguageTextHook({&LanguageFileLoaded, &GetLanguageText});
 }
 
+// A file with fewer texts would leave the programs' later messages blank.
+void CheckHoldsTheProgramTexts(const tLanguageFile& file) {
+    if (file.Count() < HighestProgramTextNumber())
+        throw framework::Exception(
+            framework::Format(framework::Win1252("Die Datei enthält nur %d Texte, die "
+                                                 "Programme brauchen %d."),
+                              {file.Count(), HighestProgramTextNumber()}));
+}
+
 } // namespace
 
 void OpenLanguageFile(const std::string& fileName) {
@@ -23,10 +37,12 @@ void OpenLanguageFile(const std::string& fileName) {
     CloseLanguageFile();
     currentFileName = fileName;
     try {
-        currentFile = LoadLanguageFile(fileName);
+        auto file = LoadLanguageFile(fileName);
+        CheckHoldsTheProgramTexts(*file);
+        currentFile = std::move(file);
     } catch (const framework::Exception& e) {
         throw framework::Exception(framework::Win1252("Fehler beim Öffnen der Sprachdatei \"") +
-                                   fileName + "\".\r" + e.Message);
+                                   framework::FileNameText(fileName) + "\".\r" + e.Message);
     }
 }
 
@@ -50,6 +66,13 @@ std::string GetLanguageText(int number) {
     if (!currentFile)
         return {};
     return currentFile->GetText(static_cast<std::uint16_t>(number & 0xFFFF));
+}
+
+void RegisterLanguageFileModule(framework::ModuleRegistry& registry) {
+    registry.Register(framework::ModuleSlot::LanguageFiles, &RegisterLanguageFileClasses, [] {
+        CloseLanguageFile();
+        currentFileName.clear();
+    });
 }
 
 } // namespace localization

@@ -1,43 +1,29 @@
 #include "localization/vek_cache.h"
 
-#include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
-#include "framework/tvobject_pstring.h"
+#include "framework/file_io.h"
+#include "framework/in_out_error.h"
 #include "localization/cache_frames.h"
 
 namespace localization {
 namespace {
 
 constexpr std::int32_t kCreateCapacity = 65536;
-constexpr std::string_view kTempSuffix = ".~tmp";
-
-std::int32_t FileSize(const std::string& name) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(name, error);
-    return error ? 0 : static_cast<std::int32_t>(std::min<std::uintmax_t>(size, INT32_MAX));
-}
 
 } // namespace
 
 tCachedStream::tCachedStream(const std::string& fileName, std::uint16_t mode)
-    : tTVMemoryStream(0), Mode(mode), fileName_(fileName) {
+    : tTVMemoryStream(0), Mode(mode), fileName_(fileName), open_(true) {
     if (Mode == framework::kStreamCreate) {
-        // The file stream cuts names to 255 characters; a temporary name that would be
-        // cut could name another file or the target itself, so such a file is written
-        // in place. An empty name must fail to open, not create a hidden file.
-        if (!fileName.empty() && fileName.size() + kTempSuffix.size() <= framework::kShortStringMax)
-            tempName_ = fileName + std::string(kTempSuffix);
-        FileStream = std::make_unique<framework::tTVFileStream>(
-            tempName_.empty() ? fileName : tempName_, Mode);
-        SetCapacity(kCreateCapacity);
+        OpenForCreating();
         return;
     }
     FileStream = std::make_unique<framework::tTVFileStream>(fileName, Mode);
     if (FileStream->Status() != 0) {
+        openError_ = FileStream->OpenError;
         SetCapacity(kCreateCapacity);
         return;
     }
@@ -48,14 +34,7 @@ tCachedStream::tCachedStream(std::string_view fileBytes) : tTVMemoryStream(0), M
     TakeContent(fileBytes);
 }
 
-// Without Close a created file never replaces the old one.
-tCachedStream::~tCachedStream() {
-    FileStream.reset();
-    if (!tempName_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove(tempName_, ignored);
-    }
-}
+tCachedStream::~tCachedStream() = default;
 
 std::int16_t tCachedStream::Status() const {
     if (status_ != 0)
@@ -63,10 +42,48 @@ std::int16_t tCachedStream::Status() const {
     return FileStream ? FileStream->Status() : 0;
 }
 
+std::int32_t tCachedStream::Read(void* buffer, std::int32_t count) {
+    const std::int32_t got = tTVMemoryStream::Read(buffer, count);
+    if (count > 0 && got < count)
+        readPastEnd_ = true;
+    return got;
+}
+
+void tCachedStream::Refuse(int error) {
+    openError_ = error;
+    Error(framework::StreamOpenFailed, 1);
+}
+
+// The file itself is written by Close; what already rules it out fails here.
+void tCachedStream::OpenForCreating() {
+    SetCapacity(kCreateCapacity);
+    if (fileName_.empty()) {
+        Refuse(ENOENT);
+        return;
+    }
+    if (framework::FileNameTooLong(fileName_)) {
+        Refuse(framework::kNameTooLong);
+        return;
+    }
+    const std::filesystem::path file(fileName_);
+    std::error_code error;
+    if (!std::filesystem::is_directory(file.has_parent_path() ? file.parent_path() : ".", error))
+        Refuse(error ? error.value() : ENOTDIR);
+}
+
 void tCachedStream::ReadWholeFile() {
-    const std::int32_t size = FileSize(fileName_);
+    const std::int64_t size = FileStream->FileSize();
+    if (size < 0) {
+        Refuse(errno);
+        return;
+    }
+    if (size > kMaxFileSize) {
+        Refuse(framework::kFileTooLarge);
+        return;
+    }
     std::string file(static_cast<size_t>(size), '\0');
-    if (size > 0 && FileStream->Read(file.data(), size) != size)
+    const auto wanted = static_cast<std::int32_t>(size);
+    if (wanted > 0 && FileStream->Read(file.data(), wanted) != wanted)
         return; // the file stream holds -3
     TakeContent(file);
 }
@@ -81,27 +98,24 @@ void tCachedStream::TakeContent(std::string_view fileBytes) {
 }
 
 std::int16_t tCachedStream::Close() {
-    if (!FileStream)
+    if (!open_)
         return 0;
-    std::int16_t result = FileStream->Status();
-    if (Mode == framework::kStreamCreate && result == 0) {
-        const std::int32_t size = Size();
-        // On disk before the rename, so that a crash never leaves a half file in place.
-        if ((size > 0 && FileStream->Write(Memory(), size) != size) ||
-            ::fsync(FileStream->Handle) != 0)
-            result = framework::StreamWriteShort;
+    open_ = false;
+    if (Mode != framework::kStreamCreate) {
+        const std::int16_t result = FileStream->Status();
+        FileStream.reset();
+        return result;
     }
-    const bool created = Mode == framework::kStreamCreate;
-    FileStream.reset(); // closes the file
-    if (created && result == 0 && !tempName_.empty()) {
-        std::error_code error;
-        std::filesystem::rename(tempName_, fileName_, error);
-        if (error)
-            result = framework::StreamWriteShort;
-        else
-            tempName_.clear();
+    if (Status() != 0)
+        return Status();
+    try {
+        framework::WriteFileAtomically(fileName_,
+                                       std::string(Memory(), static_cast<size_t>(Size())));
+    } catch (const framework::EInOutError& e) {
+        openError_ = e.ErrorCode;
+        return framework::StreamWriteShort;
     }
-    return result;
+    return 0;
 }
 
 } // namespace localization

@@ -1,10 +1,10 @@
 #include "localization/vek_language_file.h"
 
 #include "framework/dev_exception.h"
+#include "framework/file_io.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
 #include "localization/collection_items.h"
-#include "localization/language_classes.h"
 #include "localization/vek_cache.h"
 
 namespace localization {
@@ -20,8 +20,35 @@ constexpr std::int16_t kItemsDelta = 50;
 }
 
 [[noreturn]] void Raise(const char* utf8Format, std::int16_t status, const std::string& fileName) {
+    throw framework::Exception(framework::Format(framework::Win1252(utf8Format),
+                                                 {status, framework::FileNameText(fileName)}));
+}
+
+[[noreturn]] void NotALanguageFile() {
     throw framework::Exception(
-        framework::Format(framework::Win1252(utf8Format), {status, fileName}));
+        framework::Win1252("Bei der Datei handelt es sich nicht um eine Sprachdatei."));
+}
+
+// A file refused before it was read (a folder, not a regular file, too large,
+// a path too long) says so with its name; other failures keep their status
+// message.
+void CheckOpened(const tCachedStream& stream, const std::string& fileName) {
+    const int error = stream.OpenError();
+    if (framework::RefusedBeforeReading(error))
+        throw framework::Exception(
+            framework::NotReadMessage(fileName, error, tCachedStream::kMaxFileSize));
+    if (stream.Status() != 0)
+        Raise("Fehler (%d) beim Öffnen der Datei.", stream.Status());
+}
+
+// Everything the file holds must have been read, and nothing more.
+void CheckComplete(tCachedStream& stream) {
+    if (stream.ReadPastEnd())
+        throw framework::Exception(
+            framework::Win1252("Die Datei ist unvollständig: sie endet vor ihrem letzten Text."));
+    if (stream.BytesLeft() > 0)
+        throw framework::Exception(framework::Win1252(
+            "Die Datei ist beschädigt: nach ihrem letzten Text folgen weitere Bytes."));
 }
 
 // Reads the header text; false when it is not the language file's.
@@ -44,18 +71,15 @@ bool ReadHeader(framework::tTVStream& stream) {
 }
 
 std::unique_ptr<tLanguageFile> ReadLanguageFile(tCachedStream& stream) {
-    if (stream.Status() != 0)
-        Raise("Fehler (%d) beim Öffnen der Datei.", stream.Status());
     if (!ReadHeader(stream))
-        throw framework::Exception(
-            framework::Win1252("Bei der Datei handelt es sich nicht um eine Sprachdatei."));
+        NotALanguageFile();
     std::unique_ptr<framework::tStreamable> object = stream.Get();
     if (stream.Status() != 0)
         Raise("Fehler (%d) beim Lesen der Datei.", stream.Status());
     auto* languageFile = dynamic_cast<tLanguageFile*>(object.get());
     if (!languageFile)
-        throw framework::Exception(
-            framework::Win1252("Bei der Datei handelt es sich nicht um eine Sprachdatei."));
+        NotALanguageFile();
+    CheckComplete(stream);
     object.release();
     return std::unique_ptr<tLanguageFile>(languageFile);
 }
@@ -101,14 +125,15 @@ std::string tLanguageFile::GetText(std::uint16_t number) const {
 }
 
 std::unique_ptr<tLanguageFile> LoadLanguageFile(const std::string& fileName) {
-    RegisterLanguageClasses();
     tCachedStream stream(fileName, 0);
+    CheckOpened(stream, fileName);
     return ReadLanguageFile(stream);
 }
 
 std::unique_ptr<tLanguageFile> LoadLanguageFileFromBytes(std::string_view fileBytes) {
-    RegisterLanguageClasses();
     tCachedStream stream(fileBytes);
+    if (stream.Status() != 0)
+        Raise("Fehler (%d) beim Öffnen der Datei.", stream.Status());
     return ReadLanguageFile(stream);
 }
 
@@ -116,7 +141,6 @@ void SaveLanguageFile(const std::string& fileName, const tLanguageFile* language
     if (!languageFile)
         throw framework::EDevException(framework::Win1252("Ungültige Sprachdateiinstanz."),
                                        "SaveLanguageFile");
-    RegisterLanguageClasses();
     tCachedStream stream(fileName, framework::kStreamCreate);
     if (stream.Status() != 0)
         Raise("Fehler (%d) beim Anlegen der Sprachdatei \"%s\".", stream.Status(), fileName);

@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "framework/dev_exception.h"
+#include "framework/file_io.h"
+#include "framework/module_registry.h"
 #include "framework/tvobject_file_stream.h"
 #include "framework/tvobject_memory_stream.h"
 #include "framework/vek_format.h"
@@ -46,6 +48,13 @@ template <class T> std::unique_ptr<T> TakeAs(std::unique_ptr<framework::tStreama
     throw framework::Exception(framework::Format(framework::Win1252(utf8Format), args));
 }
 
+// A file refused before it was read (a folder, not a regular file, too large,
+// a path too long) says so with its name.
+void CheckNotRefused(int openError, const std::string& fileName, std::int64_t limit) {
+    if (framework::RefusedBeforeReading(openError))
+        throw framework::Exception(framework::NotReadMessage(fileName, openError, limit));
+}
+
 bool ReadHeader(framework::tTVStream& stream, std::string_view expected) {
     std::string header;
     stream.ReadLongStr(header);
@@ -68,20 +77,20 @@ std::unique_ptr<tLanguageProject> ReadProject(framework::tTVStream& stream) {
 }
 
 std::unique_ptr<tRangeItems> ReadRangeItems(tCachedStream& stream, const std::string& fileName) {
+    const std::string name = framework::FileNameText(fileName);
+    CheckNotRefused(stream.OpenError(), fileName, tCachedStream::kMaxFileSize);
     if (stream.Status() != 0)
-        Raise("Fehler (%d) beim Öffnen der Bereichseintragsdatei \"%s\".",
-              {stream.Status(), fileName});
+        Raise("Fehler (%d) beim Öffnen der Bereichseintragsdatei \"%s\".", {stream.Status(), name});
     const char* notRangeItems =
         "Bei der Datei \"%s\" handelt es sich nicht um eine Bereichseintragsdatei.";
     if (!ReadHeader(stream, kRangeItemsHeader))
-        Raise(notRangeItems, {fileName});
+        Raise(notRangeItems, {name});
     auto object = stream.Get();
     if (stream.Status() != 0)
-        Raise("Fehler (%d) beim Lesen der Bereichseintragsdatei \"%s\".",
-              {stream.Status(), fileName});
+        Raise("Fehler (%d) beim Lesen der Bereichseintragsdatei \"%s\".", {stream.Status(), name});
     auto items = TakeAs<tRangeItems>(std::move(object));
     if (!items)
-        Raise(notRangeItems, {fileName});
+        Raise(notRangeItems, {name});
     return items;
 }
 
@@ -312,13 +321,12 @@ LanguageSet tLanguageProject::GetLanguages() const {
 // Files
 
 std::unique_ptr<tLanguageProject> LoadLanguageProject(const std::string& fileName) {
-    RegisterLanguageClasses();
     framework::tTVFileStream stream(fileName, 0);
+    CheckNotRefused(stream.OpenError, fileName, 0);
     return ReadProject(stream);
 }
 
 std::unique_ptr<tLanguageProject> LoadLanguageProjectFromBytes(std::string_view fileBytes) {
-    RegisterLanguageClasses();
     framework::tTVMemoryStream stream(static_cast<std::int32_t>(fileBytes.size()));
     stream.Write(fileBytes.data(), static_cast<std::int32_t>(fileBytes.size()));
     stream.Seek(0, 0);
@@ -327,16 +335,14 @@ std::unique_ptr<tLanguageProject> LoadLanguageProjectFromBytes(std::string_view 
 
 std::unique_ptr<tRangeItems> LoadRangeItems(const std::string& fileName) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error))
+    if (!std::filesystem::exists(fileName, error))
         return nullptr;
-    RegisterLanguageClasses();
     tCachedStream stream(fileName, 0);
     return ReadRangeItems(stream, fileName);
 }
 
 std::unique_ptr<tRangeItems> LoadRangeItemsFromBytes(std::string_view fileBytes,
                                                      const std::string& fileName) {
-    RegisterLanguageClasses();
     tCachedStream stream(fileBytes);
     return ReadRangeItems(stream, fileName);
 }
@@ -345,18 +351,18 @@ void SaveRangeProject(const std::string& fileName, const tRangeItems* rangeItems
     if (!rangeItems)
         throw framework::EDevException(framework::Win1252("Ungültige Bereichseintragsliste."),
                                        "SaveRangeProject");
-    RegisterLanguageClasses();
+    const std::string name = framework::FileNameText(fileName);
     tCachedStream stream(fileName, framework::kStreamCreate);
     if (stream.Status() != 0)
         Raise("Fehler (%d) beim Anlegen der Bereichseintragsdatei \"%s\".",
-              {stream.Status(), fileName});
+              {stream.Status(), name});
     stream.WriteLongStr(std::string(kRangeItemsHeader));
     stream.Put(rangeItems);
     std::int16_t status = stream.Status();
     if (status == 0)
         status = stream.Close();
     if (status != 0)
-        Raise("Fehler (%d) beim Schreiben der Bereichseintragsdatei \"%s\".", {status, fileName});
+        Raise("Fehler (%d) beim Schreiben der Bereichseintragsdatei \"%s\".", {status, name});
 }
 
 void FillLanguageFile(tLanguageFile* languageFile, const tRangeItems* rangeItems,
@@ -376,6 +382,10 @@ void FillLanguageFile(tLanguageFile* languageFile, const tRangeItems* rangeItems
         else
             languageFile->Add(item->GetText(0));
     }
+}
+
+void RegisterLanguageProjectModule(framework::ModuleRegistry& registry) {
+    registry.Register(framework::ModuleSlot::LanguageProject, &RegisterLanguageProjectClasses, {});
 }
 
 } // namespace localization

@@ -11,6 +11,10 @@
 #include "localization/language_table.h"
 #include "localization/vek_language_file.h"
 
+namespace framework {
+class ModuleRegistry;
+}
+
 namespace localization {
 
 // One text of a range item in one language.
@@ -149,5 +153,9 @@ void SaveRangeProject(const std::string& fileName, const tRangeItems* rangeItems
 // text when it has no entry for the language.
 void FillLanguageFile(tLanguageFile* languageFile, const tRangeItems* rangeItems,
                       Language language);
+
+// The language-project module: registers the stream classes of projects and
+// range items at its start.
+void RegisterLanguageProjectModule(framework::ModuleRegistry& registry);
 
 } // namespace localization

@@ -1,12 +1,15 @@
+#include "framework/file_io.h"
 #include "framework/in_out_error.h"
 #include "framework/ini_file.h"
 #include "framework/vek_nuti.h"
+#include "tests/framework/support/process_guards.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace framework;
 using testsupport::TempDir;
@@ -310,6 +313,47 @@ TEST(IniFile, UnreadableFileIsNeverOverwritten) {
     ini.WriteString("S", "K", "1");
     ExpectWriteErrorNaming(ini, dir / "a.ini");
     EXPECT_TRUE(std::filesystem::exists(dir / "a.ini" / "inhalt"));
+}
+
+// Not a regular file or larger than 1 MiB: nothing is read, the values are the
+// defaults, CheckRead names the file, and it is never written over. The size
+// is checked before anything is allocated.
+TEST(IniFile, RefusedFileReadsAsDefaultsAndIsNeverWritten) {
+    testsupport::HangGuard guard;
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    const auto large = dir.Write("large.ini", "[S]\r\nK=groß\r\n");
+    std::filesystem::resize_file(large, kMaxSettingsFileSize + 1);
+    const auto limit = dir.Write("limit.ini", "[S]\r\nK=1\r\n");
+    std::filesystem::resize_file(limit, kMaxSettingsFileSize);
+    struct Case {
+        std::filesystem::path file;
+        int error;
+    };
+    for (const Case& c : {Case{dir / "fifo.ini", kNotRegularFile},
+                          Case{dir / "zero.ini", kNotRegularFile}, Case{large, kFileTooLarge}}) {
+        IniFile ini(c.file);
+        EXPECT_EQ(ini.ReadError(), c.error) << c.file;
+        EXPECT_EQ(ini.ReadString("S", "K", "-"), "-") << c.file;
+        EXPECT_THROW(ini.CheckRead(), EInOutError) << c.file;
+        ini.WriteString("S", "K", "neu");
+        ExpectWriteErrorNaming(ini, c.file);
+    }
+    EXPECT_EQ(std::filesystem::file_size(large), std::uintmax_t(kMaxSettingsFileSize + 1));
+    EXPECT_EQ(std::filesystem::status(dir / "fifo.ini").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.ini"));
+
+    const IniFile atLimit(limit);
+    EXPECT_EQ(atLimit.ReadError(), 0);
+    EXPECT_EQ(atLimit.ReadString("S", "K", "-"), "1");
+    EXPECT_NO_THROW(atLimit.CheckRead());
+
+    const auto huge = dir.Write("huge.ini", "[S]\r\n");
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    EXPECT_EQ(testsupport::ExitStatusWithMemoryLimit(
+                  [&] { return IniFile(huge).ReadError() == kFileTooLarge ? 0 : 1; }),
+              0);
 }
 
 TEST(IniFile, RewriteKeepsTheFileMode) {

@@ -1,13 +1,19 @@
+#include "framework/file_io.h"
 #include "framework/in_out_error.h"
 #include "framework/module_registry.h"
 #include "framework/vek_log.h"
+#include "framework/warning_line.h"
+#include "framework/win1252.h"
+#include "tests/framework/support/process_guards.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace framework;
 using testsupport::TempDir;
@@ -146,6 +152,88 @@ TEST_F(LogTest, FailingWriteRaisesWithTheFileName) {
         EXPECT_NE(std::string(e.what()).find("KelvorInstall.log"), std::string::npos);
     }
     EXPECT_THROW(LogLine("x"), EInOutError);
+}
+
+// A log write error names the file and gives the system's reason.
+TEST_F(LogTest, FailingWriteGivesTheSystemsReason) {
+    SwitchOn();
+    std::filesystem::create_directory(dir / "KelvorInstall.log");
+    try {
+        StartLog(program);
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message, "Fehler (21) beim Schreiben der Datei \"" +
+                                 (dir / "KelvorInstall.log").string() + "\" (Is a directory).");
+    }
+}
+
+// A log that is no regular file is refused at once, never waited on, never replaced.
+TEST_F(LogTest, LogThatIsNoRegularFileIsRefused) {
+    testsupport::HangGuard guard;
+    SwitchOn();
+    const auto log = dir / "KelvorInstall.log";
+    for (const char* kind : {"fifo", "device"}) {
+        std::filesystem::remove(log);
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/null", log);
+        try {
+            StartLog(program);
+            ADD_FAILURE() << kind;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Message, "Fehler beim Schreiben der Datei \"" + log.string() +
+                                     "\" (keine regul\xE4re Datei).")
+                << kind;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(log));
+}
+
+// KELVOR.ini that cannot be read leaves every switch at its default and says
+// so in one line naming it; at the size limit it is still read.
+TEST_F(LogTest, SwitchFileThatCannotBeReadGivesTheDefaultsAndOneWarning) {
+    testsupport::HangGuard guard;
+    std::vector<std::string> warnings;
+    InstallWarningLineSink([&](const std::string& line) { warnings.push_back(line); });
+    const auto ini = dir / "KELVOR.ini";
+    struct Case {
+        const char* kind;
+        const char* reason;
+    };
+    const Case cases[] = {{"fifo", "keine reguläre Datei"},
+                          {"zero", "keine reguläre Datei"},
+                          {"folder", "Is a directory"},
+                          {"large", "größer als 1 MiB"}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(ini);
+        const std::string kind = c.kind;
+        if (kind == "fifo")
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        else if (kind == "zero")
+            std::filesystem::create_symlink("/dev/zero", ini);
+        else if (kind == "folder")
+            std::filesystem::create_directory(ini);
+        else {
+            SwitchOn();
+            std::filesystem::resize_file(ini, kMaxSettingsFileSize + 1);
+        }
+        warnings.clear();
+        StartLog(program);
+        EXPECT_FALSE(LogEnabled()) << kind;
+        EXPECT_EQ(warnings, std::vector<std::string>{"Die Datei \"" + ini.string() +
+                                                     "\" wird nicht gelesen (" + Win1252(c.reason) +
+                                                     "). Es gelten die Voreinstellungen."})
+            << kind;
+    }
+    EXPECT_EQ(std::filesystem::file_size(ini),
+              static_cast<std::uintmax_t>(kMaxSettingsFileSize + 1));
+    std::filesystem::resize_file(ini, kMaxSettingsFileSize);
+    warnings.clear();
+    StartLog(program);
+    EXPECT_TRUE(LogEnabled());
+    EXPECT_TRUE(warnings.empty());
+    InstallWarningLineSink({});
 }
 
 TEST_F(LogTest, ModuleWritesItsEndBlockAfterLaterModulesStop) {

@@ -1,15 +1,20 @@
+#include "framework/file_io.h"
 #include "framework/tvobject_file_stream.h"
 #include "framework/tvobject_memory_stream.h"
 #include "framework/tvobject_registry.h"
 #include "framework/tvobject_stream_item.h"
 #include "framework/win1252.h"
+#include "tests/framework/support/process_guards.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/stream_classes.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 
 using namespace framework;
 
@@ -263,10 +268,44 @@ TEST(FileStream, CreateTruncatesAndWrites) {
     EXPECT_EQ(testsupport::ReadFile(path), std::string("\x10\0", 2));
 }
 
-TEST(FileStream, LongNameIsCutTo255) {
-    tTVFileStream stream(std::string(300, 'n'), 0);
-    EXPECT_EQ(stream.FileName.size(), 255u);
-    EXPECT_EQ(stream.Status(), StreamOpenFailed);
+// A name beyond the framework's 255 characters is refused, never cut: the cut
+// name may be another file that exists.
+TEST(FileStream, NameLongerThan255CharactersIsRefusedNotCut) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string() + "/";
+    const std::string cut = folder + std::string(255 - folder.size(), 'n');
+    dir.Write(cut.substr(folder.size()), "another file");
+    for (const std::string& name : {cut + "n", cut + "\xC3\xA4", std::string(300, 'n')}) {
+        tTVFileStream stream(name, 0);
+        EXPECT_EQ(stream.FileName, name);
+        EXPECT_EQ(stream.Status(), StreamOpenFailed);
+        EXPECT_EQ(stream.OpenError, kNameTooLong);
+        EXPECT_EQ(stream.ReadByte(), 0);
+    }
+    // 255 characters, one of them written with two bytes, still open.
+    const std::string twoByte = folder + std::string(254 - folder.size(), 'u') + "\xC3\xA4";
+    dir.Write(twoByte.substr(folder.size()), "x");
+    tTVFileStream stream(twoByte, 0);
+    EXPECT_EQ(stream.Status(), StreamOk);
+    EXPECT_EQ(stream.ReadByte(), 'x');
+}
+
+// Only regular files: a pipe or device never blocks the open, a folder is no file.
+TEST(FileStream, WhatIsNotARegularFileIsRefused) {
+    testsupport::HangGuard guard;
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    for (const char* name : {"fifo", "folder", "zero"})
+        for (int mode : {0, 1, 2, kStreamCreate}) {
+            tTVFileStream stream((dir / name).string(), mode);
+            EXPECT_EQ(stream.Status(), StreamOpenFailed) << name << " " << mode;
+            EXPECT_EQ(stream.OpenError, std::string(name) == "folder" ? EISDIR : kNotRegularFile)
+                << name << " " << mode;
+        }
+    EXPECT_EQ(std::filesystem::status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero"));
 }
 
 TEST(FileStream, WriteToReadOnlyFileIsShort) {

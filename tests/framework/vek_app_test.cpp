@@ -1,5 +1,7 @@
+#include "framework/date_time.h"
 #include "framework/dev_exception.h"
 #include "framework/exception.h"
+#include "framework/file_io.h"
 #include "framework/ini_file.h"
 #include "framework/language_editor_registry.h"
 #include "framework/language_file_hook.h"
@@ -13,6 +15,7 @@
 #include "framework/vek_simple_app.h"
 #include "framework/virtual_pump.h"
 #include "framework/win1252.h"
+#include "tests/framework/support/process_guards.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +23,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace framework;
@@ -67,12 +72,19 @@ std::unique_ptr<PrinterGeometry> NoPrinter() {
     throw Exception("Kein Standarddrucker eingerichtet.");
 }
 
+// Keeps what reached the application-wide exception handler.
+class RecordingApplication : public HeadlessApplication {
+public:
+    void HandleException(const std::exception& e) override { handled.push_back(e.what()); }
+    std::vector<std::string> handled;
+};
+
 class AppTest : public ::testing::Test {
 protected:
     TempDir dir;
     VirtualPump pump;
     ScopedPump scopedPump{pump};
-    HeadlessApplication platform;
+    RecordingApplication platform;
     ScriptedDialogs dialogs;
 
     void SetUp() override {
@@ -83,6 +95,7 @@ protected:
     }
     void TearDown() override {
         InstallPrinterGeometrySource(nullptr);
+        SetTwoDigitYearWindow(0);
         InstallApplication(nullptr);
         InstallLanguageFileHook({});
         InstallLanguageTextHook({});
@@ -196,8 +209,9 @@ TEST_F(AppTest, WithoutLanguageFileTheStartFails) {
         tSimpleApp app("KelvorInstall", "1.0");
         EXPECT_TRUE(app.StartFailed);
         EXPECT_EQ(app.CurrentLanguage, 12);
-        ASSERT_EQ(dialogs.Messages().size(), 1u);
-        EXPECT_NE(dialogs.LastMessage().Text.find("KelvorInstall.049"), std::string::npos);
+        EXPECT_TRUE(dialogs.Messages().empty());
+        ASSERT_EQ(platform.handled.size(), 1u);
+        EXPECT_NE(platform.handled[0].find("KelvorInstall.049"), std::string::npos);
         EXPECT_EQ(FakeLanguages::opened, std::vector<std::string>{"KelvorInstall.049"});
     }
     EXPECT_EQ(Setting("Druckereinstellungen", "LinkerRand"), "300"); // nothing written
@@ -226,7 +240,9 @@ TEST_F(AppTest, FailedLanguageChangeReopensTheCurrentFile) {
     EXPECT_EQ(app.CurrentLanguage, 0);
     EXPECT_TRUE(FakeLanguages::loaded);
     EXPECT_EQ(changes, 0);
-    EXPECT_NE(dialogs.LastMessage().Text.find("KelvorInstall.044"), std::string::npos);
+    EXPECT_TRUE(dialogs.Messages().empty());
+    ASSERT_EQ(platform.handled.size(), 1u);
+    EXPECT_NE(platform.handled[0].find("KelvorInstall.044"), std::string::npos);
 
     dir.Write("KelvorInstall.044", "texts");
     app.SetLanguage(1);
@@ -244,6 +260,101 @@ TEST_F(AppTest, UnwritableSettingsAreReportedWithTheFileName) {
               std::vector<std::string>{"Fehler beim Schreiben der Datei " +
                                        (dir / "KelvorInstall.INI").string() +
                                        ". Einstellungen konnten nicht gesichert werden."});
+}
+
+// A settings file that is there but not read fails the start with its name,
+// and the shutdown leaves it alone.
+TEST_F(AppTest, RefusedSettingsFileFailsTheStartAndIsNeverWritten) {
+    testsupport::HangGuard guard;
+    WithLanguageFile();
+    const auto settings = dir / "KelvorInstall.INI";
+    ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    {
+        tSimpleApp app("KelvorInstall", "1.0");
+        EXPECT_TRUE(app.StartFailed);
+    }
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Die Datei \"" + settings.string() +
+                                                       "\" wird nicht gelesen (" +
+                                                       Win1252("keine reguläre Datei") + ")."});
+    EXPECT_EQ(std::filesystem::status(settings).type(), std::filesystem::file_type::fifo);
+    std::filesystem::remove(settings);
+
+    std::filesystem::create_symlink("/dev/zero", settings);
+    {
+        ScriptedDialogs fresh;
+        tSimpleApp app("KelvorInstall", "1.0");
+        EXPECT_TRUE(app.StartFailed);
+        ASSERT_EQ(fresh.Messages().size(), 1u);
+        EXPECT_NE(fresh.LastMessage().Text.find("keine regul\xE4re Datei"), std::string::npos);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(settings));
+    std::filesystem::remove(settings);
+
+    // One byte over the limit, sparse: refused by its size before it is read.
+    {
+        const std::filesystem::path& big = settings;
+        dir.Write("KelvorInstall.INI", "[Druckereinstellungen]\r\nLinkerRand=300\r\n");
+        std::filesystem::resize_file(big, kMaxSettingsFileSize + 1);
+        ScriptedDialogs fresh;
+        {
+            tSimpleApp app("KelvorInstall", "1.0");
+            EXPECT_TRUE(app.StartFailed);
+        }
+        ASSERT_EQ(fresh.Messages().size(), 1u);
+        EXPECT_EQ(fresh.LastMessage().Text, "Die Datei \"" + settings.string() +
+                                                "\" wird nicht gelesen (" +
+                                                Win1252("größer als 1 MiB") + ").");
+        EXPECT_EQ(std::filesystem::file_size(big),
+                  static_cast<std::uintmax_t>(kMaxSettingsFileSize + 1));
+        std::filesystem::resize_file(big, kMaxSettingsFileSize);
+    }
+    {
+        ScriptedDialogs fresh;
+        tSimpleApp app("KelvorInstall", "1.0");
+        EXPECT_FALSE(app.StartFailed) << fresh.LastMessage().Text;
+        EXPECT_EQ(app.Printer->GetLeftMargin(), 300);
+    }
+}
+
+// A settings file the user may not read fails the start with the system's
+// reason and stays as it was; root may read it, starts and writes it back.
+TEST_F(AppTest, SettingsFileTheUserMayNotReadFailsTheStart) {
+    WithLanguageFile();
+    const std::string content = "[Druckereinstellungen]\r\nLinkerRand=300\r\n";
+    WithSettings(content);
+    const auto settings = dir / "KelvorInstall.INI";
+    std::filesystem::permissions(settings, std::filesystem::perms::none);
+    {
+        tSimpleApp app("KelvorInstall", "1.0");
+        if (::geteuid() == 0) {
+            EXPECT_FALSE(app.StartFailed);
+            EXPECT_EQ(app.Printer->GetLeftMargin(), 300);
+        } else {
+            EXPECT_TRUE(app.StartFailed);
+            EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Die Datei \"" + settings.string() +
+                                                               "\" wird nicht gelesen "
+                                                               "(Permission denied)."});
+        }
+    }
+    std::filesystem::permissions(settings, std::filesystem::perms::owner_read);
+    EXPECT_EQ(Setting("Druckereinstellungen", "ObererRand"), ::geteuid() == 0 ? "200" : "<none>");
+}
+
+// Step 17: two-digit years are placed from 49 years before to 50 after this year.
+TEST_F(AppTest, StartSetsTheTwoDigitYearWindow) {
+    WithLanguageFile();
+    const int year = LocalNow().Year;
+    const auto twoDigits = [](int y) {
+        const int n = y % 100;
+        return std::string(n < 10 ? "0" : "") + std::to_string(n);
+    };
+    EXPECT_EQ(ParseDate("1.1." + twoDigits(year + 50))->Year, (year + 50) % 100);
+    tSimpleApp app("KelvorInstall", "1.0");
+    EXPECT_EQ(ParseDate("1.1." + twoDigits(year - 49))->Year, year - 49);
+    EXPECT_EQ(ParseDate("1.1." + twoDigits(year + 50))->Year, year + 50);
+    EXPECT_EQ(ParseDate("1.1." + twoDigits(year))->Year, year);
+    EXPECT_EQ(ParseDate("1.1.5")->Year, year - 49 <= 2005 && 2005 <= year + 50 ? 2005 : 2105);
+    EXPECT_EQ(ParseDate("1.1.0025")->Year, 25);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,12 @@ public:
     int ScreenHeight() override { return 601; }
 };
 
-// Records the hooks in the order they run.
+// Records the hooks in the order they run; the record outlives the window.
 class RecordingProgress : public tDlgProgress {
 public:
     using tDlgProgress::tDlgProgress;
-    std::vector<std::string> calls;
+    std::shared_ptr<std::vector<std::string>> record = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& calls = *record;
 
 protected:
     void DoShow() override { calls.push_back("DoShow"); }
@@ -120,9 +122,29 @@ TEST_F(ProgressTest, PositionStaysInTheRange) {
     EXPECT_EQ(dlg.GetPosition(), 10);
     dlg.SetPosition(-5);
     EXPECT_EQ(dlg.GetPosition(), 10);
+    dlg.SetPosition(25);
+    EXPECT_EQ(dlg.GetPosition(), 20);
+    dlg.SetStep(-30);
+    dlg.StepIt();
+    EXPECT_EQ(dlg.GetPosition(), 10);
+}
+
+// As the platform's progress bar: reaching the maximum stays there, a step
+// past it starts over at the minimum.
+TEST_F(ProgressTest, StepItStartsOverPastTheMaximum) {
+    tDlgProgress dlg(10, 20, "Fortschritt", "", 5, false);
+    std::vector<int> reported;
+    dlg.OnProgress = [&](tDlgProgress&, int position) { reported.push_back(position); };
     for (int i = 0; i < 5; ++i)
         dlg.StepIt();
-    EXPECT_EQ(dlg.GetPosition(), 20);
+    EXPECT_EQ(reported, (std::vector<int>{15, 20, 10, 15, 20}));
+    dlg.SetStep(4);
+    dlg.StepIt();
+    dlg.StepIt();
+    EXPECT_EQ(dlg.GetPosition(), 14);
+    dlg.SetPosition(18);
+    dlg.StepIt();
+    EXPECT_EQ(dlg.GetPosition(), 10);
 }
 
 TEST_F(ProgressTest, HooksRunInTheirOrder) {
@@ -141,10 +163,12 @@ TEST_F(ProgressTest, HooksRunInTheirOrder) {
 }
 
 TEST_F(ProgressTest, StartMessageAfterDestructionIsIgnored) {
+    std::shared_ptr<std::vector<std::string>> record;
     {
         RecordingProgress dlg(0, 100, "Fortschritt", "", 1, true);
+        record = dlg.record;
         dlg.FormShow();
     }
     pump.ProcessMessages();
-    SUCCEED();
+    EXPECT_EQ(*record, std::vector<std::string>{"DoShow"});
 }

@@ -130,13 +130,46 @@ TEST(ExtendedPrinter, ConstructionFailsWithoutAPrinter) {
     EXPECT_THROW(tExtendedPrinter printer(nullptr), Exception);
 }
 
-TEST(CupsPrinterGeometry, GivesAPageOrRaises) {
-    // Whatever this machine has: either a default printer with a sane page or the exception.
-    try {
-        tExtendedPrinter printer;
-        EXPECT_GT(printer.PageWidth(), 0);
-        EXPECT_LE(printer.PageWidth(), printer.PhysicalWidth());
-    } catch (const Exception& e) {
-        EXPECT_FALSE(e.Message.empty());
+namespace {
+// A printer whose paper the test changes between calls; counts how often it is asked.
+class SwitchablePrinter : public PaperGeometry {
+public:
+    explicit SwitchablePrinter(std::shared_ptr<PaperMeasure> paper)
+        : PaperGeometry(*paper, 600), paper_(std::move(paper)) {}
+    void Remeasure() override {
+        ++*asked;
+        SetPaper(*paper_);
     }
+    std::shared_ptr<int> asked = std::make_shared<int>(0);
+
+private:
+    std::shared_ptr<PaperMeasure> paper_;
+};
+} // namespace
+
+// Every getter and setter measures the printer of the moment, once.
+TEST(ExtendedPrinter, EveryCallMeasuresThePrinterOfTheMoment) {
+    auto paper = std::make_shared<PaperMeasure>(kA4);
+    auto geometry = std::make_unique<SwitchablePrinter>(paper);
+    auto asked = geometry->asked;
+    tExtendedPrinter printer(std::move(geometry));
+    const auto once = [&](const auto& call) {
+        const int before = *asked;
+        call();
+        EXPECT_EQ(*asked, before + 1);
+    };
+    once([&] { EXPECT_EQ(printer.GetLeftMargin(), 40); });
+    once([&] { printer.SetLeftMargin(200); });
+    EXPECT_EQ(printer.LeftOffset, 160);
+    paper->left = 600; // another printer: 6 mm left edge, 10 mm right edge
+    paper->right = 1000;
+    once([&] { EXPECT_EQ(printer.GetLeftMargin(), 220); });
+    once([&] { EXPECT_EQ(printer.GetRightMargin(), 100); });
+    once([&] { EXPECT_EQ(printer.RightEdge(), 100); });
+    once([&] { EXPECT_EQ(printer.PageWidth(), 1940); });
+    once([&] { printer.SetRightMargin(150); });
+    EXPECT_EQ(printer.RightOffset, 50);
+    paper->top = 0;
+    once([&] { EXPECT_EQ(printer.GetTopMargin(), 0); });
+    once([&] { EXPECT_EQ(printer.BottomEdge(), 50); });
 }

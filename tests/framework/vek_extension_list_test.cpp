@@ -31,7 +31,10 @@ const std::vector<int> kBuiltInKinds = {0, 1, 1, 3, 3, 5, 6, 7, 8, 9, 10, 11, 12
 
 class ExtensionListTest : public ::testing::Test {
 protected:
-    ExtensionListTest() { testsupport::RegisterStreamClassesOnce(); }
+    ExtensionListTest() {
+        testsupport::RegisterStreamClassesOnce();
+        RegisterKelvorExtensionClass(); // as the extension-list module does at its start
+    }
     ~ExtensionListTest() override { ExtensionList.reset(); }
 
     std::string Folder() const { return dir.Path().string(); }

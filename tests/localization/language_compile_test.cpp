@@ -125,4 +125,19 @@ TEST_F(LanguageCompileTest, FailuresNameTheLanguageOrTheRange) {
     EXPECT_FALSE(std::filesystem::exists(dir / "KelvorInstall.049"));
 }
 
+// The range items folder is a file system name (UTF-8); the message is Windows-1252.
+TEST_F(LanguageCompileTest, NonAsciiFolderIsNamedInWindows1252) {
+    const FolderPaths umlaut((dir / "Sprachenä").string());
+    std::filesystem::create_directory(dir / "Sprachenä");
+    try {
+        CompileLanguage(*project, 0, &umlaut, dir.Path().string());
+        FAIL() << "compiled";
+    } catch (const framework::Exception& e) {
+        EXPECT_EQ(e.Message,
+                  framework::Win1252("Die Einträge für den Bereich \"Allgemein\" "
+                                     "konnten nicht geladen werden (Datei \"" +
+                                     (dir / "Sprachenä" / "Allgemein.dri").string() + "\")."));
+    }
+}
+
 } // namespace

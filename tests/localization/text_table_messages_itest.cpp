@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/vek_msg.h"
+#include "localization/program_texts.h"
 #include "localization/text_table.h"
 #include "localization/vek_language_file.h"
 #include "tests/localization/support/stream_classes.h"
@@ -15,7 +16,7 @@ TEST(TextTableMessages, CaptionsComeFromTheOpenedFile) {
     testsupport::RegisterLanguageStreamClasses();
     testsupport::TempDir dir;
     localization::tLanguageFile file;
-    for (int n = 1; n <= 417; ++n)
+    for (int n = 1; n <= localization::HighestProgramTextNumber(); ++n)
         file.Add(n == 391 ? "Erreur" : n == 412 ? "Oui" : n == 413 ? "Non" : "");
     const std::string name = (dir / "KelvorInstall.033").string();
     localization::SaveLanguageFile(name, &file);

@@ -150,48 +150,67 @@ TEST_F(LanguageFileTest, SavingNoFileIsAProgrammingError) {
     EXPECT_FALSE(std::filesystem::exists(dir / "x"));
 }
 
-// Every cut and every single-bit change of a valid file either loads (missing
-// items reading as empty) or fails with a message: never more.
-TEST_F(LanguageFileTest, DamagedFilesLoadOrFailCleanly) {
+// A file that does not load completely is refused: every cut of a valid file
+// fails with a message, and a single-bit change either fails with a message
+// or loads as many texts as the file holds (a letter of the header or of
+// "Ja", a field nothing checks, a trailer nothing examines).
+TEST_F(LanguageFileTest, DamagedFilesAreRefusedOrLoadWhole) {
     const std::string sources[] = {kTwoTexts, testsupport::FrameA(kTwoTexts + "p", 1),
                                    testsupport::FrameB(kTwoTexts, std::string(24, '\0'))};
-    auto tryLoad = [](const std::string& bytes) {
-        try {
-            const auto file = LoadLanguageFileFromBytes(bytes);
-            for (int n = 0; n <= file->Count() + 1; ++n)
-                file->GetText(static_cast<std::uint16_t>(n));
-        } catch (const framework::Exception&) {
-        }
-    };
+    int loaded = 0;
     for (const std::string& source : sources) {
-        for (size_t cut = 0; cut < source.size(); ++cut)
-            tryLoad(source.substr(0, cut));
+        for (size_t cut = 0; cut < source.size(); ++cut) {
+            const std::string message =
+                MessageOf([&] { LoadLanguageFileFromBytes(source.substr(0, cut)); });
+            EXPECT_NE(message, "(no exception)") << cut;
+            EXPECT_FALSE(message.empty()) << cut;
+        }
         for (size_t bit = 0; bit < source.size() * 8; ++bit) {
             std::string bytes = source;
             bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
-            tryLoad(bytes);
+            try {
+                const auto file = LoadLanguageFileFromBytes(bytes);
+                ++loaded;
+                EXPECT_EQ(file->Count(), 2) << bit;
+                EXPECT_LE(file->GetText(1).size(), source.size()) << bit;
+            } catch (const framework::Exception& e) {
+                EXPECT_FALSE(e.Message.empty()) << bit;
+            }
         }
     }
+    EXPECT_GT(loaded, 0);
 }
 
-TEST_F(LanguageFileTest, CutFileLoadsWithMissingTextsEmpty) {
-    const auto file = LoadLanguageFileFromBytes(kTwoTexts.substr(0, kTwoTexts.size() - 6));
-    EXPECT_EQ(file->GetText(1), "Ja");
-    EXPECT_EQ(file->GetText(2), "");
-}
-
-TEST_F(LanguageFileTest, OversizedCountsAndLengthsAreHarmless) {
+TEST_F(LanguageFileTest, IncompleteFilesAreRefused) {
+    const std::string cutShort = "Die Datei ist unvollständig: sie endet vor ihrem letzten Text.";
+    const std::string trailing =
+        "Die Datei ist beschädigt: nach ihrem letzten Text folgen weitere Bytes.";
     std::string count = kTwoTexts;
-    count.replace(28, 4, std::string("\xFC\x3F\xFC\x3F", 4)); // 16380 items announced
+    count.replace(28, 2, std::string("\xFC\x3F", 2)); // 16380 items announced
     std::string length = kTwoTexts;
     length.replace(36, 4, std::string("\xFF\xFF\xFF\x7F", 4)); // text of 2^31-1 bytes
-    for (const std::string& bytes : {count, length}) {
-        try {
-            const auto file = LoadLanguageFileFromBytes(bytes);
-            EXPECT_LE(file->GetText(1).size(), bytes.size());
-        } catch (const framework::Exception&) {
-        }
-    }
+    std::string noItems = kTwoTexts;
+    noItems[25] = 0;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"last item cut", kTwoTexts.substr(0, kTwoTexts.size() - 6), cutShort},
+        {"last byte cut", kTwoTexts.substr(0, kTwoTexts.size() - 1), cutShort},
+        {"cut to 25 bytes", kTwoTexts.substr(0, 25), cutShort},
+        {"count", count, "Fehler (-3) beim Lesen der Datei."},
+        {"length", length, cutShort},
+        {"one byte more", kTwoTexts + "x", trailing},
+        {"items byte 0", noItems, trailing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageOf([&] { LoadLanguageFileFromBytes(c.bytes); }), c.message) << c.name;
+    // A text of length 0 or less is the empty text, as the format says.
+    std::string negative = kTwoTexts;
+    negative.replace(kTwoTexts.size() - 4, 4, std::string("\xFF\xFF\xFF\xFF", 4));
+    EXPECT_EQ(LoadLanguageFileFromBytes(negative)->GetText(2), "");
 }
 
 } // namespace

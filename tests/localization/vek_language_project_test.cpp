@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "framework/dev_exception.h"
 #include "framework/tvobject_memory_stream.h"
 #include "framework/win1252.h"
+#include "tests/framework/support/process_guards.h"
 #include "tests/localization/support/frames.h"
 #include "tests/localization/support/project_bytes.h"
 #include "tests/localization/support/stream_classes.h"
@@ -184,6 +186,60 @@ TEST_F(LanguageProjectTest, ProjectFailuresGiveTheirMessages) {
               "Bei der Datei handelt es sich nicht um eine Sprachprojektdatei.");
 }
 
+// Names from the file system are UTF-8; messages are Windows-1252.
+TEST_F(LanguageProjectTest, NonAsciiFolderIsNamedInWindows1252) {
+    std::filesystem::create_directory(dir / "appä");
+    const std::string header = ts::LongStr("KELVOR Range Item") + kRangeItems.substr(22);
+    const std::string wrong = dir.Write("appä/R.dri", header).string();
+    const std::string missingFolder = (dir / "appä" / "no" / "x.dri").string();
+    const tRangeItems items;
+    const std::string folder = framework::Win1252(dir.Path().string() + "/appä/");
+    struct Case {
+        std::function<void()> call;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[&] { LoadRangeItems(wrong); }, "Bei der Datei \"" + folder +
+                                             "R.dri\" handelt es sich nicht um eine "
+                                             "Bereichseintragsdatei."},
+        {[&] { SaveRangeProject(missingFolder, &items); },
+         "Fehler (-1) beim Anlegen der Bereichseintragsdatei \"" + folder + "no/x.dri\"."},
+        {[&] { LoadLanguageProject((dir / "appä").string()); },
+         "Die Datei \"" + folder.substr(0, folder.size() - 1) +
+             "\" wird nicht gelesen (Is a directory)."},
+    };
+    for (const Case& c : cases)
+        try {
+            c.call();
+            ADD_FAILURE() << c.message;
+        } catch (const framework::Exception& e) {
+            EXPECT_EQ(e.Message, c.message);
+        }
+}
+
+// Range items and projects that are not regular files or too large are
+// refused with their name, never read and never waited on.
+TEST_F(LanguageProjectTest, RefusedFilesNameTheFileAndTheReason) {
+    testsupport::HangGuard guard;
+    const auto fifo = dir / "fifo.dri";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.dlp");
+    const std::string large = dir.Write("large.dri", kRangeItems).string();
+    std::filesystem::resize_file(large, (std::uintmax_t{16} << 20) + 1);
+    const std::string limit = dir.Write("limit.dri", kRangeItems).string();
+    std::filesystem::resize_file(limit, std::uintmax_t{16} << 20);
+    EXPECT_EQ(MessageOf([&] { LoadRangeItems(fifo.string()); }),
+              "Die Datei \"" + fifo.string() + "\" wird nicht gelesen (keine reguläre Datei).");
+    EXPECT_EQ(MessageOf([&] { LoadLanguageProject((dir / "zero.dlp").string()); }),
+              "Die Datei \"" + (dir / "zero.dlp").string() +
+                  "\" wird nicht gelesen (keine reguläre Datei).");
+    EXPECT_EQ(MessageOf([&] { LoadRangeItems(large); }),
+              "Die Datei \"" + large + "\" wird nicht gelesen (größer als 16 MiB).");
+    // At the limit the file is read; the zeros after the items are ignored, as
+    // a range items file cut short or padded is not checked.
+    EXPECT_EQ(LoadRangeItems(limit)->Count(), 2);
+}
+
 TEST_F(LanguageProjectTest, SavingRangeItemsFailures) {
     try {
         SaveRangeProject((dir / "x.dri").string(), nullptr);
@@ -222,35 +278,52 @@ TEST_F(LanguageProjectTest, FillingFallsBackToGermanOnlyWithoutAnEntry) {
 }
 
 // Every cut and single-bit change loads or fails with a message.
+// Every cut and single-bit change loads or fails with a message. A cut never
+// loads more objects than the whole file holds (range items cut short load
+// with what is there); a changed count never beyond a collection's limit.
 TEST_F(LanguageProjectTest, DamagedFilesLoadOrFailCleanly) {
-    auto each = [](const std::string& source, const std::function<void(const std::string&)>& load) {
-        auto guarded = [&](const std::string& bytes) {
+    struct Outcome {
+        int loaded = 0;
+        int failed = 0;
+    };
+    auto each = [](const std::string& source, int whole,
+                   const std::function<int(const std::string&)>& load) {
+        Outcome outcome;
+        auto guarded = [&](const std::string& bytes, int most) {
             try {
-                load(bytes);
-            } catch (const framework::Exception&) {
+                EXPECT_LE(load(bytes), most) << bytes.size();
+                ++outcome.loaded;
+            } catch (const framework::Exception& e) {
+                EXPECT_FALSE(e.Message.empty());
+                ++outcome.failed;
             }
         };
         for (size_t cut = 0; cut < source.size(); ++cut)
-            guarded(source.substr(0, cut));
+            guarded(source.substr(0, cut), whole);
         for (size_t bit = 0; bit < source.size() * 8; ++bit) {
             std::string bytes = source;
             bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
-            guarded(bytes);
+            guarded(bytes, 16380);
         }
+        EXPECT_GT(outcome.loaded, 0);
+        EXPECT_GT(outcome.failed, 0);
     };
-    each(kProject, [](const std::string& bytes) {
+    each(kProject, 2, [](const std::string& bytes) {
         const auto project = LoadLanguageProjectFromBytes(bytes);
         for (int i = -1; i <= project->RangeCount(); ++i)
             if (const tRange* range = project->GetRange(i))
                 range->GetFileName();
         project->GetLanguages();
+        return project->RangeCount();
     });
     for (const std::string& source : {kRangeItems, ts::FrameA(kRangeItems, 0)})
-        each(source, [](const std::string& bytes) {
+        each(source, 2, [](const std::string& bytes) {
             const auto items = LoadRangeItemsFromBytes(bytes, "x.dri");
             tLanguageFile file;
             FillLanguageFile(&file, items.get(), 1);
+            EXPECT_EQ(file.Count(), items->Count());
             items->AnyMatchesCategory({"a"});
+            return items->Count();
         });
 }
 

@@ -3,10 +3,13 @@
 #include "devicelink/vek_comport_enumerator.h"
 #include "framework/program_file.h"
 #include "framework/tvobject_module.h"
+#include "framework/vek_extension_list.h"
 #include "framework/vek_log.h"
 #include "framework/vek_msg.h"
 #include "framework/vek_nuti.h"
 #include "localization/language_file_hook.h"
+#include "localization/text_table.h"
+#include "localization/vek_language_project.h"
 
 namespace cli {
 
@@ -18,8 +21,11 @@ Application::Application() {
     framework::InstallApplication(&platform_);
     framework::RegisterLogModule(modules_, framework::ProgramFile());
     framework::RegisterObjectStreamModule(modules_);
+    framework::RegisterExtensionListModule(modules_);
     framework::RegisterNumberHelpersModule(modules_);
     devicelink::RegisterSerialPortSettingsModule(modules_, framework::ProgramFile());
+    localization::RegisterLanguageFileModule(modules_);
+    localization::RegisterLanguageProjectModule(modules_);
     try {
         modules_.StartAll();
     } catch (const std::exception& e) {

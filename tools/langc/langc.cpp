@@ -1,25 +1,30 @@
 // langc SOURCE TARGET: builds a language file from its readable UTF-8 source
 // (lines "number<TAB>text").
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "framework/exception.h"
+#include "framework/file_io.h"
 #include "framework/win1252.h"
 #include "localization/language_text_source.h"
 #include "localization/vek_language_file.h"
+
+namespace {
+// As large as the language file it becomes may be.
+constexpr std::int64_t kMaxSourceSize = std::int64_t{16} << 20;
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "Aufruf: langc QUELLTEXTDATEI SPRACHDATEI\n";
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << "langc: " << argv[1] << " kann nicht gelesen werden.\n";
+    std::string source;
+    if (const int error = framework::ReadFileBytes(argv[1], source, kMaxSourceSize); error != 0) {
+        std::cerr << "langc: "
+                  << framework::Utf8(framework::NotReadMessage(argv[1], error, kMaxSourceSize))
+                  << '\n';
         return 1;
     }
-    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     try {
         localization::tLanguageFile file;
         for (const std::string& text : localization::ParseLanguageTextSource(source))
