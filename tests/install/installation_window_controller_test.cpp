@@ -2,6 +2,7 @@
 
 #include "devicelink/connection_probe.h"
 #include "devicelink/copy_progress.h"
+#include "framework/platform_application.h"
 #include "framework/virtual_pump.h"
 #include "framework/win1252.h"
 #include "tests/install/support/program_folder.h"
@@ -263,13 +264,21 @@ TEST_F(InstallationWindowTest, SetTextsTakesEveryTextFromTheLanguageFile) {
 }
 
 TEST_F(InstallationWindowTest, WithoutALanguageFileTheStartFailsAndTheWindowKeepsItsLayoutTexts) {
+    // The application-wide exception handler shows why the language file did not open.
+    struct RecordingApplication : framework::HeadlessApplication {
+        void HandleException(const std::exception& e) override { shown.push_back(e.what()); }
+        std::vector<std::string> shown;
+    } platform;
+    framework::InstallApplication(&platform);
     controller.reset();
     fs::remove(program / "KelvorInstall.049");
     FakeWindow bare;
     tDlgPblockInstallationController failed(bare, status);
+    framework::InstallApplication(nullptr);
     ASSERT_NE(failed.App(), nullptr);
     EXPECT_TRUE(failed.App()->StartFailed);
-    EXPECT_NE(dialogs.LastMessage().Text.find("KelvorInstall.049"), std::string::npos);
+    ASSERT_EQ(platform.shown.size(), 1u);
+    EXPECT_NE(platform.shown[0].find("KelvorInstall.049"), std::string::npos);
     failed.SetOptions(20);
     failed.FormShow();
     EXPECT_EQ(bare.texts.Caption, "");
