@@ -75,8 +75,11 @@ ShellTreeView::ShellTreeView(QWidget* parent)
     files_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     files_->setReadOnly(true);
     files_->setRootPath("/");
-    files_->sort(0);
     subtree_->setSourceModel(files_);
+    // By name without regard to case, as the directory search lists them.
+    subtree_->setSortCaseSensitivity(Qt::CaseInsensitive);
+    subtree_->setDynamicSortFilter(true);
+    subtree_->sort(0);
     setModel(subtree_);
     setHeaderHidden(true);
     for (int column = 1; column < files_->columnCount(); ++column)
@@ -140,7 +143,7 @@ void ShellTreeView::SetStartInFolder(const QString& folder) {
         expand(above);
     setCurrentIndex(index);
     if (index.isValid())
-        scrollTo(index);
+        scrollTo(index, PositionAtCenter);
     quiet_ = false;
     emit FolderSelected();
 }
