@@ -101,6 +101,30 @@ TEST(KelvorInstallOnAnXDisplay, DemoOpensTheInstallationWindowAndClosesWithSchli
     EXPECT_EQ(fs::exists(folder / "KelvorInstall.INI"), printer);
 }
 
+// Without its language file the application object's start fails: it says
+// so, and the window opens all the same with the texts of its layout.
+TEST(KelvorInstallOnAnXDisplay, WithoutTheLanguageFileTheStartFailureIsShownAndTheWindowOpens) {
+    testsupport::TempDir folder;
+    fs::copy_file(KELVORINSTALL, folder / "kelvorinstall");
+    testsupport::ChildProcess program(folder / "kelvorinstall", {});
+    const int messages = MachineHasAPrinter() ? 1 : 2; // the printer's first, if any
+    for (int i = 0; i < messages; ++i) {
+        const unsigned long message = WaitForWindow("Fehler");
+        ASSERT_NE(message, 0u) << "message " << i + 1 << " of " << messages;
+        if (i == messages - 1)
+            Screenshot(message, "NoLanguageFile");
+        Output("xdotool windowfocus --sync " + std::to_string(message) + " key Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const unsigned long window = WaitForWindow("Programme installieren");
+    ASSERT_NE(window, 0u) << "no installation window";
+    const double scale = Width(window) / 696.0;
+    Output("xdotool mousemove --window " + std::to_string(window) + " " +
+           std::to_string(static_cast<int>(650 * scale)) + " " +
+           std::to_string(static_cast<int>(304 * scale)) + " click 1");
+    EXPECT_EQ(program.Wait(10000), 0);
+}
+
 int main(int argc, char** argv) {
     // On the display xvfb-run made, as the program under test.
     qputenv("QT_QPA_PLATFORM", "xcb");
