@@ -51,6 +51,9 @@ tDlgPblockInstallation::tDlgPblockInstallation(devicelink::tComPortStatus& portS
 }
 
 tDlgPblockInstallation::~tDlgPblockInstallation() {
+    // The controls go after the controller: none may reach it on their way out.
+    for (QObject* control : findChildren<QObject*>())
+        control->disconnect(this);
     keyPreview_.reset();
     controller_.reset();
 }

@@ -20,9 +20,11 @@ bool IsModifier(int key) {
 // What reached the control with the focus, modifiers aside.
 struct KeySpy : QObject {
     bool eventFilter(QObject*, QEvent* event) override {
-        const auto* press = static_cast<QKeyEvent*>(event);
-        if (event->type() == QEvent::KeyPress && !IsModifier(press->key()))
-            keys.push_back(press->key());
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (!IsModifier(key))
+            keys.push_back(key);
         return false;
     }
     std::vector<int> keys;

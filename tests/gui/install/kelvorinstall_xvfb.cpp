@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -60,6 +61,13 @@ int Width(unsigned long window) {
     return at == std::string::npos ? 0 : std::stoi(shell.substr(at + 6));
 }
 
+// The program on an X display talks to D-Bus, whose library keeps memory
+// to the end: not the program's leak when it runs under the sanitizers.
+void ToleratePlatformLeaks(const testsupport::TempDir& folder) {
+    const fs::path suppressions = folder.Write("lsan.supp", "leak:libdbus-1.so\n");
+    setenv("LSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+}
+
 bool MachineHasAPrinter() {
     try {
         return framework::OpenDefaultPrinterGeometry() != nullptr;
@@ -75,6 +83,7 @@ TEST(KelvorInstallOnAnXDisplay, DemoOpensTheInstallationWindowAndClosesWithSchli
     const fs::path built = KELVORINSTALL;
     fs::copy_file(built, folder / "kelvorinstall");
     fs::copy_file(built.parent_path() / "KelvorInstall.049", folder / "KelvorInstall.049");
+    ToleratePlatformLeaks(folder);
     testsupport::ChildProcess program(folder / "kelvorinstall", {"--demo"});
 
     const bool printer = MachineHasAPrinter();
@@ -106,6 +115,7 @@ TEST(KelvorInstallOnAnXDisplay, DemoOpensTheInstallationWindowAndClosesWithSchli
 TEST(KelvorInstallOnAnXDisplay, WithoutTheLanguageFileTheStartFailureIsShownAndTheWindowOpens) {
     testsupport::TempDir folder;
     fs::copy_file(KELVORINSTALL, folder / "kelvorinstall");
+    ToleratePlatformLeaks(folder);
     testsupport::ChildProcess program(folder / "kelvorinstall", {});
     const int messages = MachineHasAPrinter() ? 1 : 2; // the printer's first, if any
     for (int i = 0; i < messages; ++i) {
