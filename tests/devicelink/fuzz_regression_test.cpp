@@ -32,7 +32,7 @@ std::string NoRange(const std::string& piece, const std::string& number) {
 // after "$"/"0x" was taken as part of the digits: "1---5" read as 1-5,
 // "5-0x-3" as 5 to -3, and "--9223372036854775808" negated the smallest
 // 64-bit number (undefined behaviour, seen under the sanitizer build).
-TEST(PortRangeFuzzFindings, DISABLED_ASecondSignIsNoNumber) {
+TEST(PortRangeFuzzFindings, ASecondSignIsNoNumber) {
     for (const auto& [piece, number] : {std::pair<std::string, std::string>{"1---5", "--5"},
                                         {"5-0x-3", "0x-3"},
                                         {"5-$-3", "$-3"},
