@@ -307,6 +307,23 @@ TEST_F(InstallationWindowTest, FoldersWithoutOrWithAnInvalidDescriptionLeaveInst
     CheckWindow(*window, "InvalidDescription");
 }
 
+TEST_F(InstallationWindowTest, ALongDescriptionEndsInAnEllipsisAndItsHintHoldsItAll) {
+    const fs::path folder = samples / "Lang";
+    fs::create_directories(folder);
+    const std::string description(60, 'W');
+    std::string line = description + "LANG    HAUPT.BIN   VESTRANO\r\n";
+    testsupport::TempDir scratch;
+    fs::copy_file(scratch.Write("INSTALL.MEN", line), folder / "INSTALL.MEN");
+    fs::copy_file(scratch.Write("HAUPT.BIN", "x"), folder / "HAUPT.BIN");
+    Open();
+    Select(folder.string());
+    ASSERT_TRUE(Child<QPushButton>("BtnInstall").isEnabled());
+    const QLabel& shown = Child<QLabel>("LabBeschr");
+    EXPECT_TRUE(shown.text().endsWith(QChar(0x2026))) << shown.text().toStdString();
+    EXPECT_EQ(shown.toolTip().toStdString(), description);
+    CheckWindow(*window, "LongDescription");
+}
+
 TEST_F(InstallationWindowTest, ADescriptionRemovedAfterSelectionLeavesNothingToInstall) {
     Open();
     Select(Sample("VESTRANO"));
