@@ -4,7 +4,8 @@
 
 namespace devicelink {
 
-SimulatedDevicePort::SimulatedDevicePort(DeviceScenario scenario) : scenario_(scenario) {}
+SimulatedDevicePort::SimulatedDevicePort(DeviceScenario scenario, int32_t baud)
+    : scenario_(scenario), baud_(baud) {}
 
 SimulatedDevicePort::~SimulatedDevicePort() {
     CloseBeforeDestruction();
@@ -26,6 +27,7 @@ std::unique_ptr<SerialLibrary> SimulatedDevicePort::MakeInner() {
     virtualPump_ = dynamic_cast<framework::VirtualPump*>(&pump);
     cable_ = std::make_unique<VirtualNullModem>(pump, true);
     deviceEnd_ = cable_->TakeEnd(VirtualNullModem::Far);
+    deviceEnd_->SetBaud(baud_);
     // A fresh device for every opening, as one switched on anew.
     if (virtualPump_) {
         device_ = std::make_unique<DeviceSimulator>(*deviceEnd_, scenario_);

@@ -14,7 +14,8 @@ namespace devicelink {
 // a virtual pump, else on a thread of its own.
 class SimulatedDevicePort : public ForwardingPort {
 public:
-    explicit SimulatedDevicePort(DeviceScenario scenario);
+    // The device's line runs at baud until a handshake switches it.
+    explicit SimulatedDevicePort(DeviceScenario scenario, int32_t baud = 19200);
     ~SimulatedDevicePort() override;
 
     // The device's record (while it does not run: after closing).
@@ -26,6 +27,7 @@ protected:
 
 private:
     DeviceScenario scenario_;
+    int32_t baud_;
     std::unique_ptr<VirtualNullModem> cable_;
     std::unique_ptr<NullModemEnd> deviceEnd_;
     std::unique_ptr<DeviceSimulator> device_;

@@ -322,7 +322,10 @@ bool tInstallationRun::Run(const std::filesystem::path& folder, InstallDescripti
         framework::MessageDlg(text, framework::MessageKind::Information, framework::mbOK, 0);
     };
     port_.LastError.clear();
-    FolderChanged(folder, description);
+    if (ExamineFolder)
+        ExamineFolder();
+    else
+        FolderChanged(folder, description);
     if (description.totals.totalBytes <= 0 || description.totals.fileCount <= 0) {
         infoMessage(Text(712));
         return false;

@@ -52,6 +52,8 @@ public:
     // through openConnection when the link is not active (it leaves the port
     // Active when a device was identified), transfer, close the link and show
     // the outcome. Returns whether the run reached the transfer.
+    // ExamineFolder, when set, examines instead of FolderChanged(folder, description):
+    // the window re-examines its selected folder and shows what it found.
     bool Run(const std::filesystem::path& folder, InstallDescription& description,
              const std::function<void()>& openConnection);
 
@@ -61,6 +63,7 @@ public:
     // The outcome message for a result, lines separated by LF CR.
     std::string OutcomeMessage(int32_t result) const;
 
+    std::function<void()> ExamineFolder;
     bool OldProtocol = true;
     bool Cancelled = false;
     int32_t LastResult = 0;

@@ -1,0 +1,88 @@
+// kelvorinstall: the installation window a service technician uses.
+#include "demo.h"
+#include "framework_modules.h"
+#include "program_options.h"
+
+#include "devicelink/vek_comport_status.h"
+#include "framework/dialogs.h"
+#include "framework/program_file.h"
+#include "gui/framework/modal.h"
+#include "gui/framework/qt_application.h"
+#include "gui/framework/qt_dialogs.h"
+#include "gui/framework/qt_pump.h"
+#include "gui/install/tDlgPblockInstallation.h"
+#include "install/installation_window_controller.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr uint8_t kStartOptions = 20; // old protocol, baud rates selectable, no auto close
+
+std::string ProgramFolder() {
+    return framework::ProgramFile().parent_path().string() + "/";
+}
+
+// The demo opens on the sample folders; the program's own root otherwise.
+std::string StartFolder(bool demo) {
+    const std::string root = install::InstallRoot(ProgramFolder());
+    if (!demo)
+        return root;
+    const std::string samples =
+        kelvorinstall::SampleFolders(framework::ProgramFile().parent_path());
+    if (samples.empty())
+        std::cerr << "kelvorinstall: the sample folders are missing (scripts/build generates "
+                     "them); the demo opens on "
+                  << root << "\n";
+    return samples.empty() ? root : samples;
+}
+
+// The start-up: port status, install root, the window shown modally, then
+// everything freed in order.
+void RunInstallationWindow(bool demo) {
+    auto portStatus =
+        demo
+            ? std::make_unique<devicelink::tComPortStatus>(kelvorinstall::DemoDevices::Enumerator())
+            : std::make_unique<devicelink::tComPortStatus>();
+    portStatus->PortNumber = 1;
+    const std::string folder = StartFolder(demo);
+    auto window = std::make_unique<gui::tDlgPblockInstallation>(*portStatus);
+    window->Controller().SetOptions(kStartOptions);
+    window->Controller().SetStartFolder(folder);
+    window->Controller().SetRootFolder(folder);
+    gui::ExecModal(*window);
+    window.reset();
+    portStatus.reset();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const kelvorinstall::ProgramOptions options =
+        kelvorinstall::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options.error.empty()) {
+        std::cerr << "kelvorinstall: " << options.error << "\nTry 'kelvorinstall --help'.\n";
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::cout << kelvorinstall::kUsage;
+        return 0;
+    }
+    // The platform application's title is the program's name until the start-up sets it.
+    QCoreApplication::setApplicationName("KelvorInstall");
+    gui::QtApplication application(argc, argv);
+    gui::QtPump pump;
+    framework::ScopedPump installedPump(pump);
+    gui::QtDialogs dialogs;
+    kelvorinstall::FrameworkModules modules;
+    if (!modules.Started())
+        return 1;
+    std::unique_ptr<kelvorinstall::DemoDevices> demo;
+    if (options.demo)
+        demo = std::make_unique<kelvorinstall::DemoDevices>();
+    RunInstallationWindow(options.demo);
+    // Without a main form the platform application ends at once.
+    framework::SetApplicationTitle("KelvorInstall");
+    return 0;
+}
