@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace packagingtest;
@@ -31,12 +38,7 @@ struct Packages {
     fs::path cli, gui;
     TempDir root;
 
-    std::vector<std::string> Files() const {
-        std::vector<std::string> files{cli.string()};
-        if (!gui.empty())
-            files.push_back(gui.string());
-        return files;
-    }
+    std::vector<std::string> Files() const { return {cli.string(), gui.string()}; }
 };
 
 Packages& Built() {
@@ -55,8 +57,8 @@ Packages& Built() {
             else if (name.starts_with("kelvorinstall_") && name.ends_with(".deb"))
                 made->gui = line;
         }
-        if (made->cli.empty()) {
-            made->failure = "no kelvorinstall-cli package:\n" + build.output;
+        if (made->cli.empty() || made->gui.empty()) {
+            made->failure = "not both packages:\n" + build.output;
             return made;
         }
         for (const std::string& file : made->Files()) {
@@ -98,6 +100,61 @@ mode_t Mode(const fs::path& path) {
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
+
+// An X display of its own (Xvfb) for the window program, with xdotool to find
+// and work its windows.
+class XDisplay {
+public:
+    XDisplay()
+        : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
+                   "tcp"},
+                  {}, false) {
+        // The server writes the number of the display it took; warnings may come first.
+        for (std::string line; !(line = server_.ReadLine(30000)).empty();)
+            if (line.find_first_not_of("0123456789") == std::string::npos) {
+                name_ = ":" + line;
+                break;
+            }
+    }
+    const std::string& Name() const { return name_; }
+
+    std::string Xdotool(const std::vector<std::string>& args) const {
+        std::vector<std::string> command{"/usr/bin/xdotool"};
+        command.insert(command.end(), args.begin(), args.end());
+        return UserProgram(command, {"DISPLAY=" + name_}, false).Wait(30000).output;
+    }
+    // The visible window with that caption; 0 when there is none.
+    unsigned long Window(const std::string& caption) const {
+        std::istringstream ids(Xdotool({"search", "--onlyvisible", "--name", "^" + caption + "$"}));
+        unsigned long id = 0;
+        return ids >> id ? id : 0;
+    }
+    int Width(unsigned long window) const {
+        const std::string shell = Xdotool({"getwindowgeometry", "--shell", std::to_string(window)});
+        const size_t at = shell.find("WIDTH=");
+        return at == std::string::npos ? 0 : std::stoi(shell.substr(at + 6));
+    }
+    // A picture of the window in the build's screenshots.
+    void Screenshot(unsigned long window, const std::string& name) const {
+        qputenv("DISPLAY", QByteArray::fromStdString(name_));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.Path().string()));
+        int argc = 1;
+        char program[] = "packages_itest";
+        char* argv[] = {program, nullptr};
+        QGuiApplication application(argc, argv);
+        QDir().mkpath(KELVOR_BINARY_DIR "/screenshots");
+        const QString file =
+            KELVOR_BINARY_DIR "/screenshots/" + QString::fromStdString(name) + ".png";
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(window).save(file))
+            << file.toStdString();
+    }
+
+private:
+    UserProgram server_;
+    std::string name_;
+    TempDir runtime_;
+};
 
 class PackagesTest : public ::testing::Test {
 protected:
@@ -163,8 +220,20 @@ TEST_F(PackagesTest, CommandLinePackageNeedsNoWindowSystem) {
     EXPECT_EQ(conffiles.output, "/etc/kelvorinstall/KELVOR.ini\n");
 }
 
+TEST_F(PackagesTest, WindowPackageBuildsOnTheCommandLinePackage) {
+    EXPECT_EQ(Control(packages.gui, "Package"), "kelvorinstall\n");
+    const std::string depends = Control(packages.gui, "Depends");
+    for (const std::string needed : {"kelvorinstall-cli (= " KELVOR_VERSION ")",
+                                     "fonts-liberation2", "qt6-qpa-plugins", "libqt6widgets6 (>= "})
+        EXPECT_TRUE(Contains(depends, needed)) << needed << " in " << depends;
+    EXPECT_TRUE(
+        fs::is_regular_file(root / "usr/share/icons/hicolor/scalable/apps/kelvorinstall.svg"));
+    EXPECT_EQ(fs::read_symlink(root / "usr/bin/kelvorinstall"),
+              fs::path("../lib/kelvorinstall/kelvorinstall"));
+}
+
 TEST_F(PackagesTest, ProgramsLiveInTheProgramFolderBehindRelativeLinks) {
-    for (const std::string program : {"kelvorinstall-cli", "kelvor-devsim"}) {
+    for (const std::string program : {"kelvorinstall-cli", "kelvor-devsim", "kelvorinstall"}) {
         SCOPED_TRACE(program);
         EXPECT_EQ(fs::read_symlink(root / "usr/bin" / program),
                   fs::path("../lib/kelvorinstall") / program);
@@ -184,14 +253,11 @@ TEST_F(PackagesTest, ProgramsLiveInTheProgramFolderBehindRelativeLinks) {
 }
 
 TEST_F(PackagesTest, ManualPagesAndChangelogAreCompressedWithoutNameOrTime) {
-    std::vector<fs::path> files{root / "usr/share/man/man1/kelvorinstall-cli.1.gz",
-                                root / "usr/share/man/man1/kelvor-devsim.1.gz",
-                                root / "usr/share/doc/kelvorinstall-cli/changelog.gz"};
-    if (!packages.gui.empty()) {
-        files.push_back(root / "usr/share/man/man1/kelvorinstall.1.gz");
-        files.push_back(root / "usr/share/doc/kelvorinstall/changelog.gz");
-    }
-    for (const fs::path& file : files) {
+    for (const fs::path& file : {root / "usr/share/man/man1/kelvorinstall-cli.1.gz",
+                                 root / "usr/share/man/man1/kelvor-devsim.1.gz",
+                                 root / "usr/share/man/man1/kelvorinstall.1.gz",
+                                 root / "usr/share/doc/kelvorinstall-cli/changelog.gz",
+                                 root / "usr/share/doc/kelvorinstall/changelog.gz"}) {
         SCOPED_TRACE(file);
         const std::string bytes = ReadFile(file);
         ASSERT_GT(bytes.size(), 10u);
@@ -200,6 +266,7 @@ TEST_F(PackagesTest, ManualPagesAndChangelogAreCompressedWithoutNameOrTime) {
         EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << "carries a time";
     }
     EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/kelvorinstall-cli/copyright"));
+    EXPECT_TRUE(fs::is_regular_file(root / "usr/share/doc/kelvorinstall/copyright"));
 }
 
 TEST_F(PackagesTest, HelpRunsThroughTheLinkAndNamesTheSamples) {
@@ -225,10 +292,9 @@ TEST_F(PackagesTest, OrdinaryUserInstallsTheSampleOntoTheSimulatedDevice) {
                "[Einstellungen]\r\nProtokoll=1\r\n[Schnittstellen]\r\nCOM7=" + url + "\r\n");
     GiveToOrdinaryUser(home.Path());
 
-    const Finished install =
-        RunAsUser({Program("kelvorinstall-cli"), "--port", "COM7", "--new-protocol",
-                   (root / kVestranoSample).string()},
-                  Environment(), 5 * kMinute);
+    const Finished install = RunAsUser({Program("kelvorinstall-cli"), "--port", "COM7",
+                                        "--new-protocol", (root / kVestranoSample).string()},
+                                       Environment(), 5 * kMinute);
     EXPECT_EQ(install.status, 0) << install.output;
     const Finished served = device.Wait(kMinute);
     EXPECT_EQ(served.status, 0) << served.output;
@@ -255,9 +321,7 @@ TEST_F(PackagesTest, StateFolderThatCannotBeMadeStopsTheStartNamingIt) {
 }
 
 TEST_F(PackagesTest, DesktopEntryIsValidAndOffersTheDemo) {
-    const fs::path entry = packages.gui.empty()
-                               ? fs::path(KELVOR_SOURCE_DIR "/packaging/kelvorinstall.desktop")
-                               : root / "usr/share/applications/kelvorinstall.desktop";
+    const fs::path entry = root / "usr/share/applications/kelvorinstall.desktop";
     const Finished validate = RunTool({"desktop-file-validate", entry.string()}, kMinute);
     EXPECT_EQ(validate.status, 0) << validate.output;
     EXPECT_EQ(validate.output, "");
@@ -266,4 +330,40 @@ TEST_F(PackagesTest, DesktopEntryIsValidAndOffersTheDemo) {
     EXPECT_TRUE(Contains(text, "\nActions=Demo;\n")) << text;
     EXPECT_TRUE(Contains(text, "[Desktop Action Demo]\nName=Demo\n")) << text;
     EXPECT_TRUE(Contains(text, "\nExec=kelvorinstall --demo\n")) << text;
+}
+
+TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed) {
+    const XDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    fs::create_directories(home / "runtime");
+    GiveToOrdinaryUser(home.Path());
+    fs::permissions(home / "runtime", fs::perms(0700));
+    std::vector<std::string> environment = Environment();
+    environment.push_back("DISPLAY=" + display.Name());
+    environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    const auto before = Tree(root);
+
+    UserProgram program({Program("kelvorinstall"), "--demo"}, environment);
+    // Without a printer the application object says so once, before the window.
+    unsigned long window = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!window && std::chrono::steady_clock::now() < end) {
+        if (const unsigned long message = display.Window("Fehler"))
+            display.Xdotool({"windowfocus", "--sync", std::to_string(message), "key", "Return"});
+        window = display.Window("Programme installieren");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(window, 0u) << "no installation window\n" << program.Wait(1000).output;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the tree lists its folders
+    display.Screenshot(window, "packaged-kelvorinstall-demo");
+
+    // "Schließen" at the bottom right, at the design's place on the window's scale.
+    const double scale = display.Width(window) / 696.0;
+    display.Xdotool({"mousemove", "--window", std::to_string(window),
+                     std::to_string(static_cast<int>(650 * scale)),
+                     std::to_string(static_cast<int>(304 * scale)), "click", "1"});
+    const Finished closed = program.Wait(30000);
+    EXPECT_EQ(closed.status, 0) << closed.output;
+    EXPECT_EQ(Mode(configHome / "kelvorinstall"), 0700u);
+    EXPECT_EQ(Tree(root), before) << "the unpacked tree changed";
 }
