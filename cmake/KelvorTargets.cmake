@@ -43,7 +43,11 @@ function(kelvor_tests)
       set(label unit)
     endif()
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-    set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # A program whose tests passed but some skipped shows as skipped, not as
+    # passed: GoogleTest then ends its output with the list of skipped tests.
+    # A failure is listed after them, so a program with one still fails.
+    set_tests_properties(${target} PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\] [^\n]*\n$")
   endforeach()
 endfunction()
 

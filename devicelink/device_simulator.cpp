@@ -1,5 +1,7 @@
 #include "devicelink/device_simulator.h"
 
+#include "devicelink/device_checks.h"
+
 #include <algorithm>
 #include <array>
 #include <coroutine>
@@ -92,10 +94,7 @@ constexpr uint16_t kSendFile = 5115;
 constexpr uint16_t kBusy = 5116; // any code but 5113 and 5119 means "still busy"
 constexpr uint16_t kRefused = 5119;
 
-constexpr size_t kHeaderFixed = 88;
-constexpr size_t kHeaderEntry = 21;
 constexpr size_t kAnswerSize = 258;
-constexpr int kMaxFiles = 256;
 
 const char* const kCommandWord = "\x08Kommando";
 
@@ -118,8 +117,12 @@ Bytes Text(const char* text) {
     return Bytes(text, text + std::strlen(text));
 }
 
+bool StartsAsCommand(const Bytes& block) {
+    return block.size() >= 9 && std::memcmp(block.data(), kCommandWord, 9) == 0;
+}
+
 std::optional<uint16_t> CommandOf(const Bytes& block) {
-    if (block.size() != 11 || std::memcmp(block.data(), kCommandWord, 9) != 0)
+    if (block.size() != 11 || !StartsAsCommand(block))
         return std::nullopt;
     return Le16(block.data() + 9);
 }
@@ -190,14 +193,19 @@ struct DeviceSimulator::Impl {
 
     // Session state.
     int32_t initialBaud = 0;
+    bool sessionStarted = false; // a block went through in this session
     bool newProtocol = false;
     bool extended = false;
+    bool installing = false; // old protocol: accepted, the end command not yet sent
     int confirmations = 0;
     int blocksDone = 0;
     int dataBlocks = 0;
     std::optional<Bytes> pendingBlock; // taken during a file, handled by the file loop
 
     Impl(SerialLibrary& l, DeviceScenario s) : line(l), scenario(std::move(s)) {}
+
+    void Violation(std::string text) { record.Violations.push_back(std::move(text)); }
+    size_t DataBlockSize() const { return newProtocol ? kNewDataBlockSize : kOldDataBlockSize; }
 
     bool SessionLost() { return !line.DSR(); }
     bool PcRts() { return line.CTS(); }
@@ -280,8 +288,10 @@ struct DeviceSimulator::Impl {
 
     void EndSession() {
         holdRts = false;
+        sessionStarted = false;
         newProtocol = false;
         extended = false;
+        installing = false;
         pendingBlock.reset();
         if (line.Baud() != initialBaud)
             line.SetBaud(initialBaud);
@@ -293,14 +303,20 @@ struct DeviceSimulator::Impl {
         int fileIndex = 0;
         for (;;) {
             std::optional<Bytes> block = std::exchange(pendingBlock, std::nullopt);
+            const bool first = !sessionStarted;
             if (!block)
                 block = co_await ReceiveBlock(kNever);
             if (!block)
                 continue;
             const std::optional<uint16_t> code = CommandOf(*block);
             if (!code) {
-                if (block->size() == 64)
+                if (block->size() == 64 && !StartsAsCommand(*block)) {
+                    if (!first)
+                        Violation("handshake record out of place");
                     co_await Handshake(*block);
+                } else {
+                    UnexpectedBlock(*block);
+                }
                 continue;
             }
             record.Commands.push_back(*code);
@@ -310,19 +326,43 @@ struct DeviceSimulator::Impl {
                                                    : "Ich bin ein VESTRANO!");
                 co_await SendBlock(text);
             } else if (*code == kInstallation) {
+                if (installing)
+                    Violation("command 5112 before the installation ended with 5114");
                 fileIndex = 0;
                 if (newProtocol)
                     co_await NewInstallation();
                 else
                     co_await OldAnnouncement();
             } else if (*code == kFileFollows) {
+                CheckOldCommandInPlace(*code);
                 co_await OldFile(fileIndex++);
+            } else if (*code == kInstallationComplete) {
+                CheckOldCommandInPlace(*code);
+                installing = false;
+            } else {
+                Violation("unknown command " + std::to_string(*code));
             }
         }
     }
 
+    void UnexpectedBlock(const Bytes& block) {
+        if (StartsAsCommand(block))
+            Violation("command record of " + std::to_string(block.size()) + " bytes");
+        else
+            Violation("unexpected block of " + std::to_string(block.size()) + " bytes");
+    }
+
+    // 5110 and 5114 belong to an accepted installation of the old protocol.
+    void CheckOldCommandInPlace(uint16_t code) {
+        if (newProtocol)
+            Violation("command " + std::to_string(code) + " in the new protocol");
+        else if (!installing)
+            Violation("command " + std::to_string(code) + " outside an installation");
+    }
+
     Task<> Handshake(const Bytes& request) {
         record.HandshakeRequest = request;
+        CheckHandshakeRequest(request, record.Violations);
         newProtocol = true; // the line stays raised from now on
         Bytes reply(64, 0);
         reply[0] = static_cast<uint8_t>(scenario.AnswerIdent);
@@ -339,6 +379,10 @@ struct DeviceSimulator::Impl {
             kBlockTimeoutMs, switchRate ? BlockKind::BeforeRateSwitch : BlockKind::Message);
         if (!ok)
             co_return;
+        // Sent before a rate switch, the block itself may be garbled on the way.
+        if (!switchRate && *ok != Text("OK"))
+            Violation("handshake confirmation of " + std::to_string(ok->size()) +
+                      " bytes, expected \"OK\"");
         extended = scenario.AnswerVersion >= 0x301;
         if (switchRate) {
             line.SetBaud(115200);
@@ -363,18 +407,30 @@ struct DeviceSimulator::Impl {
             co_await Delay(std::min(kBusyIntervalMs, busyUntil - std::min(busyUntil, now)));
         }
         const Bytes decision = CommandBlock(scenario.Refuse ? kRefused : kAccepted);
-        co_await SendBlock(decision);
+        const bool sent = co_await SendBlock(decision);
+        installing = !newProtocol && sent && !scenario.Refuse;
         co_return !scenario.Refuse;
     }
 
     // The announcement and the decision; the files follow as commands 5110, the end as 5114.
     Task<> OldAnnouncement() {
+        static const char* const names[] = {"description", "directory", "main file", "totals"};
+        static const size_t limits[] = {60, 8, 12};
         std::array<Bytes, 4> parts;
-        for (Bytes& part : parts) {
+        for (size_t i = 0; i < parts.size(); ++i) {
             std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs);
             if (!block)
                 co_return;
-            part = std::move(*block);
+            if (CommandOf(*block)) {
+                Violation(std::string("a command in place of the ") + names[i]);
+                pendingBlock = std::move(block);
+                co_return;
+            }
+            if (i < 3)
+                CheckShortString(*block, names[i], limits[i], record.Violations);
+            else if (block->size() != 6)
+                Violation("totals of " + std::to_string(block->size()) + " bytes, expected 6");
+            parts[i] = std::move(*block);
         }
         record.Description = FromShortString(parts[0]);
         record.Directory = FromShortString(parts[1]);
@@ -386,26 +442,47 @@ struct DeviceSimulator::Impl {
         co_await Decide();
     }
 
+    // A 4-byte block of a file's announcement in the old protocol.
+    std::optional<uint32_t> FileWord(const std::optional<Bytes>& block, const char* what) {
+        if (!block)
+            return std::nullopt;
+        if (block->size() != 4) {
+            Violation(std::string(what) + " of " + std::to_string(block->size()) +
+                      " bytes, expected 4");
+            return std::nullopt;
+        }
+        return Le32(block->data());
+    }
+
     Task<> OldFile(int index) {
         std::optional<Bytes> name = co_await ReceiveBlock(kBlockTimeoutMs);
         if (!name)
             co_return;
+        CheckShortString(*name, "file name", 255, record.Violations);
+        if (name->size() < 2)
+            Violation("empty file name");
         if (scenario.SkippedFiles.contains(index)) {
             co_await SendBlock(CommandBlock(kFileFollows));
             co_return;
         }
         if (!co_await SendBlock(CommandBlock(kSendFile)))
             co_return;
-        std::optional<Bytes> size = co_await ReceiveBlock(kBlockTimeoutMs);
-        if (!size || size->size() != 4)
+        const std::optional<uint32_t> size =
+            FileWord(co_await ReceiveBlock(kBlockTimeoutMs), "file size");
+        if (!size)
             co_return;
-        std::optional<Bytes> date = co_await ReceiveBlock(kBlockTimeoutMs);
-        if (!date || date->size() != 4)
+        const std::optional<uint32_t> date =
+            FileWord(co_await ReceiveBlock(kBlockTimeoutMs), "file date");
+        if (!date)
             co_return;
+        if (static_cast<int32_t>(*size) < 0)
+            Violation("file size " + std::to_string(static_cast<int32_t>(*size)));
+        if (!IsDosDateTime(*date))
+            Violation("file date " + Hex(*date) + " is no DOS date and time");
         ReceivedFile& file = record.Files.emplace_back();
         file.Name = FromShortString(*name);
-        file.Size = static_cast<int32_t>(Le32(size->data()));
-        file.DosTime = Le32(date->data());
+        file.Size = static_cast<int32_t>(*size);
+        file.DosTime = *date;
         if (co_await ReceiveData(file))
             file.Confirmed = co_await SendSuccessWord();
     }
@@ -417,7 +494,15 @@ struct DeviceSimulator::Impl {
                 co_return;
         }
         std::optional<Bytes> header = co_await ReceiveBlock(kBlockTimeoutMs);
-        if (!header || header->size() < kHeaderFixed)
+        if (!header)
+            co_return;
+        if (CommandOf(*header)) {
+            Violation("a command in place of the header");
+            pendingBlock = std::move(header);
+            co_return;
+        }
+        CheckInstallationHeader(*header, record.Violations);
+        if (header->size() < kHeaderFixedSize)
             co_return;
         record.Header = *header;
         const uint8_t* h = header->data();
@@ -426,9 +511,9 @@ struct DeviceSimulator::Impl {
         record.MainFile = FromField(h + 68, 12);
         record.TotalBytes = static_cast<int32_t>(Le32(h + 82));
         record.FileCount = static_cast<int16_t>(Le16(h + 86));
-        const int listed = static_cast<int>(
-            std::min<size_t>((header->size() - kHeaderFixed) / kHeaderEntry,
-                             static_cast<size_t>(std::clamp<int>(record.FileCount, 0, kMaxFiles))));
+        const int listed = static_cast<int>(std::min<size_t>(
+            (header->size() - kHeaderFixedSize) / kHeaderEntrySize,
+            static_cast<size_t>(std::clamp<int>(record.FileCount, 0, kHeaderMaxFiles))));
         if (!co_await Decide())
             co_return;
 
@@ -441,7 +526,7 @@ struct DeviceSimulator::Impl {
         for (int i = 0; i < listed; ++i) {
             if (scenario.SkippedFiles.contains(i))
                 continue;
-            const uint8_t* entry = h + kHeaderFixed + kHeaderEntry * static_cast<size_t>(i);
+            const uint8_t* entry = h + kHeaderFixedSize + kHeaderEntrySize * static_cast<size_t>(i);
             ReceivedFile& file = record.Files.emplace_back();
             file.Size = static_cast<int32_t>(Le32(entry));
             file.DosTime = Le32(entry + 4);
@@ -459,6 +544,7 @@ struct DeviceSimulator::Impl {
 
     // Data blocks until the file's size is reached; false when the PC broke off.
     Task<bool> ReceiveData(ReceivedFile& file) {
+        int number = 0;
         while (static_cast<int64_t>(file.Data.size()) < file.Size) {
             std::optional<Bytes> block = co_await ReceiveBlock(kBlockTimeoutMs, BlockKind::Data);
             if (!block)
@@ -467,6 +553,13 @@ struct DeviceSimulator::Impl {
                 pendingBlock = std::move(block); // the PC gave up this file
                 co_return false;
             }
+            const size_t expected = std::min<size_t>(
+                DataBlockSize(), static_cast<size_t>(file.Size) - file.Data.size());
+            ++number;
+            if (block->size() != expected)
+                Violation("file \"" + file.Name + "\": data block " + std::to_string(number) +
+                          " of " + std::to_string(block->size()) + " bytes, expected " +
+                          std::to_string(expected));
             file.Data.insert(file.Data.end(), block->begin(), block->end());
         }
         co_return true;
@@ -529,7 +622,9 @@ struct DeviceSimulator::Impl {
         }
         for (uint8_t byte : data)
             checksum += byte;
-        if (kind == BlockKind::Data && ++dataBlocks == scenario.BadChecksumAtDataBlock)
+        const bool wrongOnPurpose =
+            kind == BlockKind::Data && ++dataBlocks == scenario.BadChecksumAtDataBlock;
+        if (wrongOnPurpose)
             ++checksum;
         if (scenario.TurnaroundMs)
             co_await Delay(scenario.TurnaroundMs);
@@ -538,11 +633,30 @@ struct DeviceSimulator::Impl {
         uint8_t ack[2] = {};
         const bool acknowledged = co_await Take(ack, 2, kBlockTimeoutMs);
         ++blocksDone;
+        if (!acknowledged)
+            co_return std::nullopt;
+        sessionStarted = true;
         const bool ok = ack[0] == 'O' && ack[1] == 'K';
-        if (!acknowledged || (!ok && kind != BlockKind::BeforeRateSwitch))
+        if (kind != BlockKind::BeforeRateSwitch)
+            CheckAcknowledgement(ack, wrongOnPurpose, data.size());
+        if (!ok && kind != BlockKind::BeforeRateSwitch)
             co_return std::nullopt;
         record.Blocks.push_back(data);
         co_return data;
+    }
+
+    // "OK" for a matching checksum, "NO" for a differing one, "BK" to cancel.
+    void CheckAcknowledgement(const uint8_t (&ack)[2], bool checksumWrong, size_t length) {
+        const std::string word(ack, ack + 2);
+        if (word != "OK" && word != "NO" && word != "BK")
+            Violation("acknowledgement " + Hex(Le16(ack)) + " for a block of " +
+                      std::to_string(length) + " bytes");
+        else if (word == "NO" && !checksumWrong)
+            Violation("\"NO\" for the right checksum of a block of " + std::to_string(length) +
+                      " bytes");
+        else if (word == "OK" && checksumWrong)
+            Violation("\"OK\" for a wrong checksum of a block of " + std::to_string(length) +
+                      " bytes");
     }
 
     // Raises the line as the protocol wants it: held for the whole session
@@ -576,6 +690,10 @@ struct DeviceSimulator::Impl {
             if (co_await Take(answer, 4, kBlockTimeoutMs)) {
                 const uint32_t received = Le32(answer);
                 matched = received == checksum;
+                sessionStarted = true;
+                if (!matched && received != kCancelChecksum)
+                    Violation("checksum " + Hex(received) + " for a block of " +
+                              std::to_string(data.size()) + " bytes, expected " + Hex(checksum));
                 const Bytes ack = Text(matched ? "OK" : received == kCancelChecksum ? "BK" : "NO");
                 co_await Queue(ack);
             }

@@ -1,6 +1,7 @@
 #include "devicelink/mapped_port.h"
 
 #include "devicelink/port_table.h"
+#include "framework/win1252.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@ std::unique_ptr<SerialLibrary> MappedPort::MakeInner() {
     const std::string target = PortTable::Global().Target(ComNumber());
     if (target.empty())
         throw EAPDException("Die Schnittstelle COM" + std::to_string(ComNumber()) +
-                            " ist keinem Gerät zugeordnet.");
+                            framework::Win1252(" ist keinem Gerät zugeordnet."));
     return CreateSerialPort(target);
 }
 

@@ -1,7 +1,9 @@
 #include "devicelink/port_table.h"
 
+#include "devicelink/message_text.h"
 #include "devicelink/rfc2217_port.h"
 #include "devicelink/termios_port.h"
+#include "framework/control_chars.h"
 #include "framework/ini_file.h"
 #include "framework/vek_log.h"
 #include "framework/win1252.h"
@@ -117,11 +119,13 @@ void PortTable::ReadSettings(const framework::CustomIniFile& ini) {
         const std::string value = equals == std::string::npos ? "" : line.substr(equals + 1);
         const auto number = NumberOfKey(key);
         if (!number || !ValidTarget(value)) {
-            framework::LogLine(framework::Win1252("Ungültiger Schnittstelleneintrag \"" + line +
-                                                  "\" übergangen."));
+            framework::LogLine(framework::Win1252("Ungültiger Schnittstelleneintrag \"") +
+                               framework::EscapeControls(line) +
+                               framework::Win1252("\" übergangen."));
             continue;
         }
-        SetEntry(*number, value);
+        // The file is Windows-1252; device paths are this system's names.
+        SetEntry(*number, framework::Utf8(value));
     }
 }
 
@@ -133,7 +137,7 @@ std::unique_ptr<SerialLibrary> CreateSerialPort(const std::string& target) {
     if (target.starts_with("sim:") && SimulatedFactory())
         if (auto port = SimulatedFactory()(std::string_view(target).substr(4)))
             return port;
-    throw EAPDException("Die Schnittstelle \"" + target + "\" ist nicht verwendbar.");
+    throw EAPDException("Die Schnittstelle \"" + ShownName(target) + "\" ist nicht verwendbar.");
 }
 
 void SetSimulatedPortFactory(SimulatedPortFactory factory) {

@@ -1,5 +1,6 @@
 #include "devicelink/rfc2217_port.h"
 
+#include "devicelink/message_text.h"
 #include "framework/message_pump.h"
 #include "framework/win1252.h"
 
@@ -46,8 +47,8 @@ std::optional<HostPort> Rfc2217Port::AddressOf(std::string_view url) {
 
 std::string Rfc2217Port::DisplayName() const {
     if (ComNumber() == 0)
-        return url_;
-    return "COM" + std::to_string(ComNumber()) + " (" + url_ + ")";
+        return ShownName(url_);
+    return "COM" + std::to_string(ComNumber()) + " (" + ShownName(url_) + ")";
 }
 
 void Rfc2217Port::ThrowOpenFailure(const std::string& reason) {
@@ -60,7 +61,7 @@ void Rfc2217Port::ThrowOpenFailure(const std::string& reason) {
 void Rfc2217Port::OpenPort() {
     const auto address = AddressOf(url_);
     if (!address)
-        throw EAPDException("Ungültige Adresse \"" + url_ +
+        throw EAPDException(framework::Win1252("Ungültige Adresse \"") + ShownName(url_) +
                             "\" (erwartet: rfc2217://Rechner:Port).");
     const int64_t deadline = MonotonicMs() + kConnectTimeoutMs;
     std::string error;
@@ -207,6 +208,15 @@ size_t Rfc2217Port::ReadInCount() {
     return in_.size();
 }
 
+// The best the wire can tell: the data bytes not yet handed to the
+// connection. RFC 2217 has no way to ask for the server's own send queue or
+// its UART's; its line state bits for an empty transmitter come only with a
+// line-state notification, which servers send for errors, not for every
+// byte. TCP acknowledgements would say only that the server's host got the
+// bytes, and they arrive without an event. So the count is 0 while bytes
+// may still wait at the server: each checksum byte leaves the PC as soon as
+// the one before went to the network, and a drain before a receive ends
+// once everything was sent there. The time-outs cover the rest.
 size_t Rfc2217Port::ReadOutCount() {
     std::lock_guard lock(mutex_);
     return userPending_;
@@ -305,7 +315,7 @@ void Rfc2217Port::IoLoop() {
         if (poll(fds, 2, -1) < 0) {
             if (errno != EINTR)
                 MarkBroken("Die Verbindung zu " + DisplayName() +
-                           " ist unterbrochen: " + std::strerror(errno));
+                           " ist unterbrochen: " + SystemErrorText(errno));
             continue;
         }
         if (fds[1].revents & POLLIN) {
@@ -337,7 +347,7 @@ bool Rfc2217Port::ReadFromSocket() {
     }
     if (got < 0) {
         MarkBroken("Die Verbindung zu " + DisplayName() +
-                   " ist unterbrochen: " + std::strerror(errno));
+                   " ist unterbrochen: " + SystemErrorText(errno));
         return false;
     }
     uint8_t changes = 0;
@@ -381,7 +391,7 @@ void Rfc2217Port::WriteToSocket() {
     lock.unlock();
     if (sent < 0 && error != EAGAIN && error != EINTR)
         MarkBroken("Die Verbindung zu " + DisplayName() +
-                   " ist unterbrochen: " + std::strerror(error));
+                   " ist unterbrochen: " + SystemErrorText(error));
     else
         WakeWaiters();
 }

@@ -1,5 +1,7 @@
 #include "devicelink/rfc2217_server.h"
 
+#include "devicelink/message_text.h"
+
 #include "framework/message_pump.h"
 
 #include <cerrno>
@@ -56,7 +58,8 @@ void Rfc2217Server::Listen(const HostPort& address) {
     std::string error;
     listen_ = ListenTcp(address, error);
     if (listen_ < 0)
-        throw EAPDException("Kann nicht auf " + FormatHostPort(address) + " warten: " + error);
+        throw EAPDException("Kann nicht auf " + ShownName(FormatHostPort(address)) +
+                            " warten: " + error);
     address_ = address;
     address_.port = LocalPort(listen_);
 }

@@ -1,5 +1,6 @@
 #include "devicelink/serial_library.h"
 
+#include <algorithm>
 #include <string>
 
 namespace devicelink {
@@ -89,7 +90,8 @@ size_t SerialLibrary::OutCount() {
 }
 
 size_t SerialLibrary::OutFree() {
-    return kOutSize - OutCount();
+    // An adapter whose count includes a driver's queue may count more than its buffer.
+    return kOutSize - std::min(OutCount(), kOutSize);
 }
 
 void SerialLibrary::Take(uint8_t* data, size_t n) {

@@ -84,10 +84,11 @@ public:
     // The line error seen since the last call (None while closed); reading clears it.
     LineError TakeLineError();
 
-    // Bytes waiting in the input buffer / not yet sent from the output buffer.
+    // Bytes waiting in the input buffer / not yet sent from the output
+    // buffer (with an adapter that can see it, from the driver's queue too).
     size_t InCount();
     size_t OutCount();
-    // Room left in the output buffer.
+    // Room left in the output buffer; 0 while more than the buffer is unsent.
     size_t OutFree();
 
     // Copies exactly n received bytes into data; raises EAPDException when

@@ -1,5 +1,6 @@
 #include "devicelink/tcp_connection.h"
 
+#include "devicelink/message_text.h"
 #include "framework/win1252.h"
 
 #include <arpa/inet.h>
@@ -33,7 +34,8 @@ bool Resolve(const HostPort& address, bool passive, AddrInfo& result, std::strin
     const std::string port = std::to_string(address.port);
     const int rc = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &result.list);
     if (rc != 0) {
-        error = "Der Rechner \"" + address.host + "\" ist unbekannt (" + gai_strerror(rc) + ").";
+        error = "Der Rechner \"" + ShownName(address.host) + "\" ist unbekannt (" +
+                framework::Win1252(gai_strerror(rc)) + ").";
         return false;
     }
     return true;
@@ -43,11 +45,11 @@ int ConnectOne(const addrinfo* ai, int timeoutMs, std::string& error) {
     const int fd =
         socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = SystemErrorText(errno);
         return -1;
     }
     if (connect(fd, ai->ai_addr, ai->ai_addrlen) != 0 && errno != EINPROGRESS) {
-        error = std::strerror(errno);
+        error = SystemErrorText(errno);
         close(fd);
         return -1;
     }
@@ -63,7 +65,7 @@ int ConnectOne(const addrinfo* ai, int timeoutMs, std::string& error) {
     }
     getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
     if (soError != 0) {
-        error = std::strerror(soError);
+        error = SystemErrorText(soError);
         close(fd);
         return -1;
     }
@@ -127,7 +129,7 @@ int ListenTcp(const HostPort& address, std::string& error) {
     const int one = 1;
     if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
         bind(fd, ai->ai_addr, ai->ai_addrlen) != 0 || listen(fd, 4) != 0) {
-        error = std::strerror(errno);
+        error = SystemErrorText(errno);
         if (fd >= 0)
             close(fd);
         return -1;

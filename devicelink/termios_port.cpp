@@ -1,5 +1,6 @@
 #include "devicelink/termios_port.h"
 
+#include "devicelink/message_text.h"
 #include "framework/vek_log.h"
 #include "framework/win1252.h"
 
@@ -74,6 +75,14 @@ bool NoModemLinesError(int error) {
     return error == ENOTTY || error == EINVAL || error == ENOTSUP;
 }
 
+// The exclusive mode outlives the descriptor on some drivers (a
+// pseudo-terminal keeps it while its other side is open): without
+// releasing it, nobody but root could open the port again.
+void CloseDevice(int fd) {
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
 } // namespace
 
 TermiosPort::TermiosPort(std::string devicePath) : devicePath_(std::move(devicePath)) {}
@@ -85,8 +94,8 @@ TermiosPort::~TermiosPort() {
 
 std::string TermiosPort::DisplayName() const {
     if (ComNumber() == 0)
-        return devicePath_;
-    return "COM" + std::to_string(ComNumber()) + " (" + devicePath_ + ")";
+        return ShownName(devicePath_);
+    return "COM" + std::to_string(ComNumber()) + " (" + ShownName(devicePath_) + ")";
 }
 
 int TermiosPort::OpenDevice() {
@@ -103,14 +112,14 @@ int TermiosPort::OpenDevice() {
                                 " ist belegt: ein anderes Programm benutzt sie.");
         case EACCES:
         case EPERM:
-            throw EAPDException(framework::Win1252(
-                "Keine Berechtigung für die Schnittstelle " + DisplayName() +
-                ". Sie gehört der Gruppe \"" + GroupOf(devicePath_) +
-                "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden."));
+            throw EAPDException(framework::Win1252("Keine Berechtigung für die Schnittstelle ") +
+                                DisplayName() + framework::Win1252(". Sie gehört der Gruppe \"") +
+                                ShownName(GroupOf(devicePath_)) +
+                                "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden.");
         default:
-            throw EAPDException(
-                framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                   " lässt sich nicht öffnen: " + std::strerror(error)));
+            throw EAPDException("Die Schnittstelle " + DisplayName() +
+                                framework::Win1252(" lässt sich nicht öffnen: ") +
+                                SystemErrorText(error));
         }
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
@@ -128,7 +137,7 @@ void TermiosPort::OpenPort() {
         SetUpModemLines();
         ApplySettings();
     } catch (...) {
-        close(fd_);
+        CloseDevice(fd_);
         fd_ = -1;
         throw;
     }
@@ -162,13 +171,14 @@ void TermiosPort::SetUpModemLines() {
 void TermiosPort::ApplySettings() {
     termios tio{};
     if (tcgetattr(fd_, &tio) != 0)
-        throw EAPDException(
-            framework::Win1252("Die Schnittstelle " + DisplayName() +
-                               " lässt sich nicht einstellen: " + std::strerror(errno)));
+        throw EAPDException("Die Schnittstelle " + DisplayName() +
+                            framework::Win1252(" lässt sich nicht einstellen: ") +
+                            SystemErrorText(errno));
     const speed_t speed = SpeedOf(Baud());
     if (speed == B0)
         throw EAPDException("Die Baudrate " + std::to_string(Baud()) +
-                            " wird von der Schnittstelle " + DisplayName() + " nicht unterstützt.");
+                            " wird von der Schnittstelle " + DisplayName() +
+                            framework::Win1252(" nicht unterstützt."));
     cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -197,15 +207,16 @@ void TermiosPort::ApplySettings() {
     tio.c_cc[VTIME] = 0;
     cfsetispeed(&tio, speed);
     cfsetospeed(&tio, speed);
+    lineBaud_ = Baud();
     if (tcsetattr(fd_, TCSANOW, &tio) != 0)
-        throw EAPDException(framework::Win1252("Die Schnittstelle " + DisplayName() +
-                                               " lässt sich nicht auf " + std::to_string(Baud()) +
-                                               " Baud einstellen: " + std::strerror(errno)));
+        throw EAPDException("Die Schnittstelle " + DisplayName() +
+                            framework::Win1252(" lässt sich nicht auf ") + std::to_string(Baud()) +
+                            " Baud einstellen: " + SystemErrorText(errno));
 }
 
 void TermiosPort::ClosePort() {
     StopThreads();
-    close(fd_);
+    CloseDevice(fd_);
     fd_ = -1;
     std::lock_guard lock(mutex_);
     in_.clear();
@@ -259,8 +270,25 @@ size_t TermiosPort::ReadInCount() {
 }
 
 size_t TermiosPort::ReadOutCount() {
-    std::lock_guard lock(mutex_);
-    return out_.size();
+    size_t own;
+    {
+        std::lock_guard lock(mutex_);
+        own = out_.size();
+    }
+    return own + DriverOutQueue();
+}
+
+size_t TermiosPort::DriverOutQueue() {
+    int queued = 0;
+    if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<size_t>(queued);
+}
+
+// The line time of up to 64 queued bytes (10 bits each), at least 1 ms.
+int TermiosPort::DriverDrainStepMs(size_t queued) const {
+    const int64_t bits = static_cast<int64_t>(std::min<size_t>(queued, 64)) * 10;
+    return static_cast<int>(std::max<int64_t>(1, bits * 1000 / std::max(lineBaud_.load(), 1)));
 }
 
 void TermiosPort::ThrowIfBroken() {
@@ -318,10 +346,11 @@ void TermiosPort::MarkBroken(int error) {
         if (broken_ || stopping_)
             return;
         broken_ = true;
-        brokenMessage_ = framework::Win1252(
+        brokenMessage_ =
             "Die Schnittstelle " + DisplayName() +
-            " ist nicht mehr verwendbar (Gerät entfernt oder Ein-/Ausgabefehler): " +
-            std::strerror(error));
+            framework::Win1252(
+                " ist nicht mehr verwendbar (Gerät entfernt oder Ein-/Ausgabefehler): ") +
+            SystemErrorText(error);
     }
     WakeWaiters();
 }
@@ -358,7 +387,13 @@ void TermiosPort::StopThreads() {
 }
 
 void TermiosPort::IoLoop() {
+    size_t notedDriverQueue = 0;
     for (;;) {
+        const size_t driverQueue = DriverOutQueue();
+        if (driverQueue != notedDriverQueue) {
+            notedDriverQueue = driverQueue;
+            WakeWaiters();
+        }
         short deviceEvents = 0;
         {
             std::lock_guard lock(mutex_);
@@ -370,7 +405,8 @@ void TermiosPort::IoLoop() {
                 deviceEvents |= POLLOUT;
         }
         pollfd fds[2] = {{fd_, deviceEvents, 0}, {wakeFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
+        const int timeoutMs = driverQueue > 0 ? DriverDrainStepMs(driverQueue) : -1;
+        if (poll(fds, 2, timeoutMs) < 0) {
             if (errno == EINTR)
                 continue;
             MarkBroken(errno);

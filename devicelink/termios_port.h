@@ -2,6 +2,7 @@
 
 #include "devicelink/serial_library.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <linux/serial.h>
@@ -16,6 +17,11 @@ namespace devicelink {
 // moves bytes between the device and the 4096-byte buffers, a second blocks
 // in TIOCMIWAIT for DSR/CTS changes; line errors come from the kernel's
 // error counters.
+//
+// The output count is what has not left the PC: the own buffer and the
+// driver's queue (TIOCOUTQ), so that a drain ends only when the line is
+// quiet. The driver reports its queue emptying with no event: while it holds
+// bytes, the I/O thread looks again about every 64 bytes' line time.
 class TermiosPort : public SerialLibrary {
 public:
     explicit TermiosPort(std::string devicePath);
@@ -26,6 +32,10 @@ public:
     bool HasModemLines() const { return modemLines_; }
 
 protected:
+    // Bytes the driver still holds for sending; 0 where it cannot tell (a
+    // pseudo-terminal always says 0). Called from any thread.
+    virtual size_t DriverOutQueue();
+
     void OpenPort() override;
     void ClosePort() override;
     void ApplySettings() override;
@@ -50,6 +60,7 @@ private:
     void StartThreads();
     void StopThreads();
     void IoLoop();
+    int DriverDrainStepMs(size_t queued) const;
     bool ReadFromDevice();
     void WriteToDevice();
     void ModemLoop();
@@ -61,6 +72,7 @@ private:
     int fd_ = -1;
     int wakeFd_ = -1;
     bool modemLines_ = true;
+    std::atomic<int32_t> lineBaud_{19200}; // for the I/O thread
     bool noLinesLogged_ = false;
     serial_icounter_struct lastCounts_{};
 

@@ -1,5 +1,7 @@
 #include "devicelink/vek_comport_enumerator.h"
 
+#include "devicelink/message_text.h"
+
 #include "devicelink/port_table.h"
 #include "devicelink/vek_range.h"
 #include "framework/dev_exception.h"
@@ -171,7 +173,7 @@ void tComPortEnumerator::Probe(const tIntegerRange& exclusions) {
         const std::string path = table_->Target(n);
         if (!PortTable::IsDevicePath(path))
             continue; // nothing to open behind this number
-        framework::LogLine("CreateFile(" + path + ")");
+        framework::LogLine("CreateFile(" + ShownName(path) + ")");
         if (opener_ && opener_(path))
             Add(n, ComName(n));
     }
@@ -190,8 +192,8 @@ void tComPortEnumerator::EnumerateDeviceInterfaces(const tIntegerRange& exclusio
     for (const SystemSerialPort& port : *found) {
         // The number comes first, so the number rule finds it whatever the description says.
         const auto mapped = table_->NumberOf(port.Device);
-        const std::string name =
-            mapped ? ComName(*mapped) + ": " + port.Description : port.Description;
+        const std::string description = ShownName(port.Description);
+        const std::string name = mapped ? ComName(*mapped) + ": " + description : description;
         const auto number = PortNumberOfFriendlyName(name);
         if (!number) {
             incomplete = true;
@@ -206,7 +208,7 @@ void tComPortEnumerator::EnumerateDeviceInterfaces(const tIntegerRange& exclusio
 void tComPortEnumerator::AddTableEntries(const tIntegerRange& exclusions) {
     for (int32_t n : table_->EntryNumbers())
         if (!exclusions.Contains(n) && IndexOf(n) < 0)
-            Add(n, ComName(n) + ": " + table_->Target(n));
+            Add(n, ComName(n) + ": " + ShownName(table_->Target(n)));
 }
 
 void tComPortEnumerator::PortsChanged() {

@@ -1,5 +1,6 @@
 #include "devicelink/vek_range.h"
 
+#include "framework/control_chars.h"
 #include "framework/dev_exception.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
@@ -44,15 +45,17 @@ int32_t ToInteger(const std::string& text) {
         base = 16;
         digits.remove_prefix(2);
     }
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (negative)
-        value = -value;
+    // The digits are read without a sign: from_chars would take a second one.
+    uint64_t magnitude = 0;
+    auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+    const uint64_t largest = negative ? uint64_t{INT32_MAX} + 1 : uint64_t{INT32_MAX};
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
-        value < INT32_MIN || value > INT32_MAX)
-        throw framework::Exception("'" + text +
+        magnitude > largest)
+        throw framework::Exception("'" + framework::EscapeControls(text) +
                                    framework::Win1252("' ist kein gültiger Integerwert"));
-    return static_cast<int32_t>(value);
+    const auto value = static_cast<int64_t>(magnitude);
+    return static_cast<int32_t>(negative ? -value : value);
 }
 
 tRange* CheckRange(tRange* range, const char* routine) {
@@ -78,7 +81,7 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
             throw framework::Exception(
                 framework::Format(framework::Win1252("Der Abschnitt \"%S\" konnte nicht als "
                                                      "Einzelwert ausgewertet werden."),
-                                  {piece}) +
+                                  {framework::EscapeControls(piece)}) +
                 "\r" + e.Message);
         }
     }
@@ -92,8 +95,9 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
     if (option != 0)
         to = Trim(to.substr(0, to.size() - 3));
     if (from.empty() || to.empty())
-        throw framework::Exception(framework::Format(
-            framework::Win1252("Der Abschnitt \"%S\" ist kein gültiger Bereich."), {piece}));
+        throw framework::Exception(
+            framework::Format(framework::Win1252("Der Abschnitt \"%S\" ist kein gültiger Bereich."),
+                              {framework::EscapeControls(piece)}));
     try {
         return new tIntegerItem(range, ToInteger(from), ToInteger(to), option);
     } catch (const framework::Exception& e) {
@@ -102,7 +106,7 @@ tRangeItem* ParsePiece(tIntegerRange* range, const std::string& piece) {
         throw framework::Exception(
             framework::Format(framework::Win1252("Der Abschnitt \"%S\" konnte nicht als Bereich "
                                                  "ausgewertet werden."),
-                              {piece}) +
+                              {framework::EscapeControls(piece)}) +
             "\r" + e.Message);
     }
 }

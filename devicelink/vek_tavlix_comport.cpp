@@ -1,5 +1,6 @@
 #include "devicelink/vek_tavlix_comport.h"
 
+#include "framework/control_chars.h"
 #include "framework/date_time.h"
 #include "framework/message_pump.h"
 #include "framework/win1252.h"
@@ -128,7 +129,9 @@ void tTavlixComport::SetError(const std::string& text, int code) {
 }
 
 int tTavlixComport::LocalFileFailure(const std::string& text, const LocalFile& file) {
-    SetError(framework::Win1252(text + " \"" + file.Path.string() + "\""), kLocalFileFailure);
+    SetError(
+        framework::Win1252(text + " \"" + framework::EscapeControlsUtf8(file.Path.string()) + "\""),
+        kLocalFileFailure);
     return kLocalFileFailure;
 }
 

@@ -167,6 +167,14 @@ public:
         LinesChangedLocked(side);
     }
 
+    void HoldOutput(int side, bool held) {
+        std::lock_guard lock(mutex_);
+        AdvanceLocked();
+        ends_[side].held = held;
+        dueChanged_.notify_one();
+        ChangedLocked();
+    }
+
     void SetFilter(int side, VirtualNullModem::LineFilter filter) {
         std::lock_guard lock(mutex_);
         ends_[side].filter = std::move(filter);
@@ -234,6 +242,7 @@ private:
         NullModemEnd* port = nullptr;
         bool open = false;
         bool unusable = false;
+        bool held = false; // sends nothing, as a driver stopped by flow control
         bool dtr = false;
         bool rts = false;
         Settings settings;
@@ -273,6 +282,11 @@ private:
 
     void AdvanceDirection(int side, uint64_t now) {
         End& from = ends_[side];
+        if (from.held) {
+            from.lastMs = now;
+            from.credit = 0;
+            return;
+        }
         size_t bytes = from.out.size();
         if (pacing_) {
             from.credit +=
@@ -323,7 +337,7 @@ private:
             return std::nullopt;
         std::optional<uint64_t> next;
         for (const End& end : ends_) {
-            if (end.out.empty())
+            if (end.out.empty() || end.held)
                 continue;
             const uint64_t baud = static_cast<uint64_t>(end.settings.baud);
             const uint64_t needed = std::min(end.out.size(), burst) * kCreditPerByte;
@@ -453,6 +467,10 @@ void VirtualNullModem::InjectLineError(Side receiver, LineError error) {
 
 void VirtualNullModem::SetUnusable(Side side, bool unusable) {
     wire_->SetUnusable(side, unusable);
+}
+
+void VirtualNullModem::HoldOutput(Side sender, bool held) {
+    wire_->HoldOutput(sender, held);
 }
 
 void VirtualNullModem::SetLineFilter(Side sender, LineFilter filter) {

@@ -77,6 +77,8 @@ public:
     // Fault hooks.
     void InjectLineError(Side receiver, LineError error);
     void SetUnusable(Side side, bool unusable);
+    // The sender's bytes stay in its output buffer until released.
+    void HoldOutput(Side sender, bool held);
     void SetLineFilter(Side sender, LineFilter filter);
 
     // For a device played on a thread of its own: a counter that moves on

@@ -1,26 +1,17 @@
 // Reads one object of any framework class from the bytes and writes it back.
-#include "framework/dialogs.h"
 #include "framework/tvobject_memory_stream.h"
 #include "framework/tvobject_module.h"
 #include "framework/tvobject_streamable.h"
+#include "fuzz/silent_dialogs.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-class SilentDialogs : public framework::Dialogs {
-public:
-    int ShowMessage(const framework::MessageRequest&) override { return framework::mrOk; }
-    void ShowInfoWindow(const std::string&, const std::string&) override {}
-    void SetInfoWindowText(const std::string&) override {}
-    void CloseInfoWindow() override {}
-};
-
 void SetUpOnce() {
-    static SilentDialogs dialogs;
     static const bool done =
-        (framework::RegisterObjectStreamClasses(), framework::InstallDialogs(&dialogs), true);
+        (framework::RegisterObjectStreamClasses(), fuzzing::InstallSilentDialogs(), true);
     (void)done;
 }
 

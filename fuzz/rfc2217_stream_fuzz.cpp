@@ -1,12 +1,10 @@
-// What a terminal server or client may send over the wire, and port exclusion texts.
+// What a terminal server or client may send over the wire.
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+#include <vector>
 
 #include "devicelink/rfc2217_protocol.h"
-#include "devicelink/vek_range.h"
-#include "framework/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
@@ -24,14 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& r : requests)
         if (r.dataOffset > received.size())
             __builtin_trap(); // every command lies within the data it came with
-
-    devicelink::tIntegerRange range;
-    try {
-        range.SetAsString(std::string(reinterpret_cast<const char*>(data), size));
-        for (int i = 0; i < range.Items.Count; ++i)
-            range.Items.Item(i)->GetAsString();
-        range.Contains(3);
-    } catch (const framework::Exception&) {
-    }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "devicelink/connection_probe.h"
 #include "devicelink/copy_progress.h"
 #include "devicelink/mapped_port.h"
 #include "devicelink/port_table.h"
@@ -5,7 +6,9 @@
 #include "devicelink/vek_tavlix_comport.h"
 #include "framework/realtime_pump.h"
 #include "tests/support/child_process.h"
+#include "tests/support/device_link_fixture.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +41,15 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return port.Connected(); })) << "the device raises DTR";
     }
 
-    // The port closes, the server sees the client go and writes its report.
+    // The port closes, the server sees the client go and writes its report;
+    // the device saw nothing against the protocol.
     std::string Finish() {
         port.SetActive(false);
         port.SetOpen(false);
         EXPECT_EQ(devsim->Wait(), 0);
-        return testsupport::ReadFile(dir / "report.json");
+        const std::string report = testsupport::ReadFile(dir / "report.json");
+        EXPECT_NE(report.find("\"violations\": []"), std::string::npos) << report;
+        return report;
     }
 
     bool WaitFor(const std::function<bool()>& condition, uint64_t ms = 3000) {
@@ -70,45 +76,51 @@ protected:
 } // namespace
 
 TEST_F(DevsimLink, NewerLineDisciplineWithHandshakeAndSwitchTo115200) {
-    Start(
-        {"--family", "vestrano", "--version", "0x302", "--baud", "57600", "--turnaround-ms", "50"});
-    port.LineHandshake = false;
+    Start({"--family", "vestrano", "--version", "0x302", "--turnaround-ms", "50"});
+    testsupport::ScriptedDialogs dialogs; // a failed probe's question fails the test
+    tConnectionProbe probe(port);
+    probe.AcceptedFamilies = kFamilyNew;
     port.SetBaud(57600);
-    port.SetActive(true);
-    ASSERT_TRUE(port.RequestLine());
-    uint16_t ident = 256, version = 0x301;
-    ASSERT_EQ(HandshakeExchange(port, ident, version), kBlockOk);
-    EXPECT_EQ(version, 0x302);
-    port.SetBaud(115200); // the device switched after the handshake
-    EXPECT_EQ(AwaitConfirmation(port), 0);
-    EXPECT_EQ(Identify(), "Ich bin ein VESTRANO!"); // at 115200 on both ends
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_TRUE(probe.LinkEstablished);
+    EXPECT_EQ(port.DeviceVersion, 0x302);
+    EXPECT_EQ(port.Baud(), 115200); // both ends switched after the handshake
 
     const std::string report = Finish();
-    EXPECT_NE(report.find("\"handshake\": \"00010103fa0f"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"handshake\": \"00010203fa0f"), std::string::npos) << report;
     EXPECT_NE(report.find("\"commands\": [5000]"), std::string::npos) << report;
 }
 
 TEST_F(DevsimLink, OlderLineDisciplineSendsAFileWithIacBytes) {
     Start({"--family", "periblock"});
-    port.LineHandshake = true;
-    port.SetActive(true);
-    EXPECT_EQ(Identify(), "Ich bin ein PERIBLOCK!");
+    testsupport::ScriptedDialogs dialogs;
+    tConnectionProbe probe(port);
+    probe.NewProtocol = false;
+    probe.AcceptedFamilies = kFamilyOld;
+    EXPECT_TRUE(probe.Probe());
+    EXPECT_TRUE(probe.LinkEstablished);
 
     std::string content(5000, '\xFF');
     for (size_t i = 0; i < content.size(); i += 3)
         content[i] = static_cast<char>(i);
     const auto file = dir.Write("DATEI.BIN", content);
+    ASSERT_EQ(testsupport::AnnounceOldInstallation(port, 5000, 1), 0);
     tCopyProgress copy;
     copy.Port = &port;
     copy.SetTotal(static_cast<int32_t>(content.size()), 0);
     port.BlockSize = 2048;
     EXPECT_EQ(port.SendFile(file, "DATEI.BIN", true, copy), 0) << port.LastError;
+    EXPECT_EQ(port.SendCommand(kCmdInstallationComplete), 0);
 
     const std::string report = Finish();
     EXPECT_NE(report.find("\"name\": \"DATEI.BIN\", \"size\": 5000"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"commands\": [5000, 5112, 5110, 5114]"), std::string::npos) << report;
     EXPECT_EQ(testsupport::ReadFile(dir / "out" / "DATEI.BIN"), content);
 }
 
+// The server goes while the line is down: the block waits one period for
+// CTS, which reads low on a lost connection; the port then refuses to queue,
+// naming the address.
 TEST_F(DevsimLink, ServerVanishingEndsTheBlockWithinTheTimeOut) {
     Start({"--family", "periblock", "--turnaround-ms", "400"});
     port.LineHandshake = true;
@@ -117,21 +129,17 @@ TEST_F(DevsimLink, ServerVanishingEndsTheBlockWithinTheTimeOut) {
     devsim->Kill(SIGKILL);
     devsim->Wait();
     const uint64_t start = pump.NowMs();
-    int result = 0;
-    try {
-        result = port.SendCommand(kCmdIdentify);
-        if (result == 0) {
-            uint8_t answer[64];
-            uint16_t length = sizeof answer;
-            result = port.ReceivePacket(answer, length);
-        }
-    } catch (const EAPDException& e) {
-        result = -1;
-        EXPECT_NE(e.Message.find(url), std::string::npos) << e.Message;
-    }
-    EXPECT_NE(result, 0);
-    EXPECT_LT(pump.NowMs() - start, 2 * 1000u + 500u); // at most two periods of timeOut
+    EXPECT_EQ(port.SendCommand(kCmdIdentify), 1006);
+    EXPECT_GE(pump.NowMs() - start, 18u * 55); // one period of 18 ticks
+    EXPECT_LT(pump.NowMs() - start, 1500u);
     EXPECT_FALSE(port.Connected());
+    const uint8_t byte = 0;
+    try {
+        port.Library().Queue(&byte, 1);
+        FAIL() << "queued on a lost connection";
+    } catch (const EAPDException& e) {
+        EXPECT_NE(e.Message.find("COM201 (" + url + ")"), std::string::npos) << e.Message;
+    }
 }
 
 TEST(DevsimProgram, ListensOnLoopbackOnlyUnlessAllowed) {
@@ -160,4 +168,26 @@ TEST(DevsimProgram, DrivesASerialDeviceUntilStopped) {
     devsim.Kill(SIGTERM);
     EXPECT_EQ(devsim.Wait(), 0);
     EXPECT_NE(testsupport::ReadFile(dir / "r.json").find("\"commands\": []"), std::string::npos);
+}
+
+// The installer proposes 19200 baud for the old protocol and 57600 for the
+// new one; the device's line starts at the rate of its family.
+TEST(DevsimProgram, LineRateFollowsTheFamilyUnlessGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        unsigned baud;
+    };
+    for (const Case& c :
+         {Case{{"--family", "periblock"}, 19200}, Case{{"--family", "vestrano"}, 57600},
+          Case{{}, 57600}, Case{{"--family", "vestrano", "--baud", "38400"}, 38400},
+          Case{{"--baud", "115200", "--family", "periblock"}, 115200}}) {
+        testsupport::PtyPair pty;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--device", pty.SlavePath()});
+        ChildProcess devsim(testsupport::BuiltProgram("kelvor-devsim"), args);
+        EXPECT_EQ(devsim.ReadLine(), pty.SlavePath());
+        EXPECT_EQ(pty.Baud(), c.baud) << (c.args.empty() ? "" : c.args.back());
+        devsim.Kill(SIGTERM);
+        EXPECT_EQ(devsim.Wait(), 0);
+    }
 }

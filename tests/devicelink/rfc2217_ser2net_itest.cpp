@@ -38,8 +38,7 @@ uint16_t FreeLoopbackPort() {
 // lines, so the test covers settings and data.
 TEST(Ser2netInterop, BaudChangeAndDataWithIacBytesBothWays) {
     const auto ser2net = FindSer2net();
-    if (ser2net.empty())
-        GTEST_SKIP() << "ser2net is not installed";
+    ASSERT_FALSE(ser2net.empty()) << "ser2net is not installed: scripts/install-deps installs it";
     framework::RealTimePump pump;
     framework::ScopedPump scoped(pump);
     testsupport::PtyPair pty;

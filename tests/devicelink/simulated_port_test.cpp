@@ -10,6 +10,12 @@
 using namespace devicelink;
 
 namespace {
+// The simulated device behind a mapped port, while it is open.
+const DeviceRecord& RecordBehind(tTavlixComport& port) {
+    auto& mapped = dynamic_cast<MappedPort&>(port.Library());
+    return *dynamic_cast<SimulatedDevicePort&>(*mapped.Inner()).Record();
+}
+
 std::string Identify(tTavlixComport& port) {
     EXPECT_EQ(port.SendCommand(kCmdIdentify), 0);
     uint8_t answer[64];
@@ -36,10 +42,13 @@ TEST(SimulatedDevices, AnswerBehindTheirComNumbers) {
     EXPECT_TRUE(port.Connected()) << "the device raises DTR";
     port.SetActive(true);
     EXPECT_EQ(Identify(port), "Ich bin ein PERIBLOCK!");
+    EXPECT_EQ(RecordBehind(port).Commands, std::vector<uint16_t>{kCmdIdentify});
+    EXPECT_TRUE(RecordBehind(port).Violations.empty());
 
     port.SetComNumber(98); // closes COM97 and opens COM98
     port.SetActive(true);
     EXPECT_EQ(Identify(port), "Ich bin ein VESTRANO!");
+    EXPECT_TRUE(RecordBehind(port).Violations.empty());
     port.SetOpen(false);
 
     SetSimulatedPortFactory(nullptr);

@@ -1,7 +1,9 @@
 #include "devicelink/termios_port.h"
+#include "devicelink/vek_port.h"
 #include "framework/realtime_pump.h"
 #include "framework/vek_log.h"
 #include "framework/win1252.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace devicelink;
@@ -104,6 +107,59 @@ TEST_F(TermiosPortTest, FlushesDiscardWaitingBytes) {
     EXPECT_LT(pty.Read(queued, 200).size(), queued);
 }
 
+namespace {
+// A driver whose send queue the test sets: a pseudo-terminal reports none.
+struct DriverQueuePort : TermiosPort {
+    using TermiosPort::TermiosPort;
+    size_t DriverOutQueue() override { return driverQueue; }
+    std::atomic<size_t> driverQueue{0};
+};
+} // namespace
+
+TEST(TermiosDriverQueue, CountsAsUnsentOutput) {
+    framework::RealTimePump pump;
+    framework::ScopedPump scoped(pump);
+    PtyPair pty;
+    DriverQueuePort port(pty.SlavePath());
+    port.SetOpen(true);
+    port.driverQueue = 100;
+    EXPECT_EQ(port.OutCount(), 100u);
+    EXPECT_EQ(port.OutFree(), SerialLibrary::kOutSize - 100);
+    port.driverQueue = 5000; // more than the own buffer: no room, never a wrapped count
+    EXPECT_EQ(port.OutFree(), 0u);
+    port.SetOpen(false);
+    EXPECT_EQ(port.OutCount(), 0u);
+}
+
+// The drain before a receive ends only once the driver has sent its bytes,
+// and the driver's emptying wakes the wait although no event reports it.
+TEST(TermiosDriverQueue, DrainBeforeAReceiveWaitsForTheDriver) {
+    framework::RealTimePump pump;
+    framework::ScopedPump scoped(pump);
+    PtyPair pty;
+    auto owned = std::make_unique<DriverQueuePort>(pty.SlavePath());
+    DriverQueuePort& driver = *owned;
+    TKelvorComPort port(std::move(owned));
+    port.SetBaud(115200);
+    port.SetOpen(true);
+    port.timeOut = 3;
+    driver.driverQueue = 7;
+    pty.Write({0x12, 0x34});
+    const uint64_t start = pump.NowMs();
+    std::thread drains([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        driver.driverQueue = 0;
+    });
+    uint8_t got[2] = {};
+    EXPECT_EQ(port.ReceiveRaw(got, 2), kBlockOk);
+    drains.join();
+    EXPECT_GE(pump.NowMs() - start, 150u);
+    EXPECT_LT(pump.NowMs() - start, 1000u)
+        << "woken when the queue emptied, not at the period's end";
+    EXPECT_EQ(got[0], 0x12);
+    EXPECT_EQ(got[1], 0x34);
+}
+
 TEST_F(TermiosPortTest, PseudoTerminalHasNoModemLines) {
     port.SetDTR(true);
     port.SetRTS(true);
@@ -156,57 +212,62 @@ TEST_F(TermiosPortTest, OpenFailuresNameTheDevice) {
 }
 
 namespace {
-// The open's message for a user who may not use the device. Root may use
-// every device, so a root test tries it in a child that gives up root.
-std::string DeniedOpenMessage(const std::string& path) {
-    const auto tryOpen = [&] {
-        framework::RealTimePump pump;
-        framework::ScopedPump scoped(pump);
-        TermiosPort port(path);
-        try {
-            port.SetOpen(true);
-        } catch (const EAPDException& e) {
-            return e.Message;
-        }
-        return std::string("opened");
-    };
-    if (geteuid() != 0)
-        return tryOpen();
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "no pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(1);
-        const std::string message = tryOpen();
-        (void)!write(fds[1], message.data(), message.size());
-        _exit(0);
+// What opening the device says; "opened" when it opens.
+std::string OpenMessage(const std::string& path) {
+    framework::RealTimePump pump;
+    framework::ScopedPump scoped(pump);
+    TermiosPort port(path);
+    try {
+        port.SetOpen(true);
+    } catch (const EAPDException& e) {
+        return framework::Utf8(e.Message);
     }
-    close(fds[1]);
-    std::string message;
-    char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
-        message.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    waitpid(child, nullptr, 0);
-    return message;
+    return "opened";
 }
 } // namespace
 
+// Root may open every device, so this runs as an ordinary user (a child
+// that gives up root when the test runs as root).
 TEST(TermiosPortPermission, NamesTheOwningGroupAndTheNewLogin) {
     testsupport::TempDir dir;
     chmod(dir.Path().c_str(), 0755);
     const auto path = dir.Write("ttyLocked", "");
-    chmod(path.c_str(), 0660);
+    // Only the group may use it, and the test's user is not in it (nobody)
+    // or owns it, which gives the owner's rights: none.
+    chmod(path.c_str(), 0060);
     struct stat st {};
     stat(path.c_str(), &st);
     const std::string group = getgrgid(st.st_gid) ? getgrgid(st.st_gid)->gr_name : "";
-    const std::string message = framework::Utf8(DeniedOpenMessage(path.string()));
-    EXPECT_EQ(message, "Keine Berechtigung für die Schnittstelle " + path.string() +
-                           ". Sie gehört der Gruppe \"" + group +
-                           "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden.");
+    EXPECT_EQ(testsupport::AsOrdinaryUser([&] { return OpenMessage(path.string()); }),
+              "Keine Berechtigung für die Schnittstelle " + path.string() +
+                  ". Sie gehört der Gruppe \"" + group +
+                  "\"; wer dieser Gruppe beitritt, muss sich danach neu anmelden.");
+}
+
+// The port is locked against other programs while open and released on
+// closing, also for a user without root's right to ignore the lock.
+TEST(TermiosPortPermission, AnOrdinaryUserReopensAClosedPort) {
+    const std::string seen = testsupport::AsOrdinaryUser([] {
+        PtyPair pty;
+        std::string steps;
+        const std::string path = pty.SlavePath();
+        framework::RealTimePump pump;
+        framework::ScopedPump scoped(pump);
+        TermiosPort port(path);
+        port.SetOpen(true);
+        const std::string second = OpenMessage(path);
+        steps += second.find(path + " ist belegt") != std::string::npos ? "locked" : second;
+        port.SetOpen(false);
+        steps += ", " + OpenMessage(path);
+        try {
+            port.SetOpen(true);
+            steps += ", opened again";
+        } catch (const EAPDException& e) {
+            steps += ", " + framework::Utf8(e.Message);
+        }
+        return steps;
+    });
+    EXPECT_EQ(seen, "locked, opened, opened again");
 }
 
 TEST(TermiosPortLog, SaysOnceThatThePortHasNoModemLines) {

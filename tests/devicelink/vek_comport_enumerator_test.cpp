@@ -168,15 +168,17 @@ TEST(ComPortEnumerator, MalformedExceptionsFailEveryUpdate) {
 TEST(ComPortEnumerator, TableEntriesAreListedSortedUnlessExcluded) {
     FakeSystem system(kTwoAdapters);
     system.table.SetEntry(200, "rfc2217://127.0.0.1:4000");
+    system.table.SetEntry(201, "/dev/Ger\xC3\xA4t\x1B[2J");
     system.table.SetEntry(90, "sim:vestrano");
     system.table.SetEntry(34, "/dev/ttyUSB1"); // the same device under its own number
     system.settings.Ausnahmen = "90";
     EXPECT_EQ(system.Update(), (Listing{{34, "COM34: FT232R USB UART"},
                                         {65, "COM65: Arduino Uno"},
-                                        {200, "COM200: rfc2217://127.0.0.1:4000"}}));
+                                        {200, "COM200: rfc2217://127.0.0.1:4000"},
+                                        {201, "COM201: /dev/Ger\xE4t\\x1b[2J"}}));
     EXPECT_EQ(system.enumerator->IndexOf(65), 1);
     EXPECT_EQ(system.enumerator->IndexOf(1), -1);
-    EXPECT_EQ(system.enumerator->Items(3), nullptr);
+    EXPECT_EQ(system.enumerator->Items(4), nullptr);
     EXPECT_EQ(system.enumerator->Items(-1), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "devicelink/vek_port.h"
+#include "devicelink/vek_tavlix_comport.h"
 #include "framework/clock.h"
 #include "framework/vek_log.h"
 #include "framework/virtual_pump.h"
@@ -40,6 +41,26 @@ TEST(SendBlock, FramesTheDataAndClosesWithOk) {
         EXPECT_EQ(bench.DeviceGot(), c.onTheWire + kOk);
         EXPECT_FALSE(bench.port.Library().RTS());
         EXPECT_FALSE(bench.port.Library().CTS());
+    }
+}
+
+// With the line handshake a block ends with the line dropped and one tick's
+// pause: a block that starts at tick 0 ends once more than one tick passed.
+TEST(BlockOperations, LineHandshakeEndsWithAPauseOfOneTick) {
+    for (bool sending : {true, false}) {
+        PortBench bench;
+        Bytes data;
+        if (sending) {
+            bench.script.Answer(5, Checksum({1, 2, 3}));
+            EXPECT_EQ(bench.Send({1, 2, 3}), kBlockOk);
+        } else {
+            bench.device->SetRTS(true);
+            bench.script.Answer(0, Frame({1, 2, 3}));
+            bench.script.Answer(4, kOk);
+            EXPECT_EQ(bench.Receive(data, 3), kBlockOk);
+        }
+        EXPECT_EQ(bench.pump.NowMs(), MsOfTick(2)) << sending;
+        EXPECT_FALSE(bench.port.Library().RTS());
     }
 }
 
@@ -190,6 +211,65 @@ TEST(SendRaw, SlowlyDrainingOutputNeverTimesOutWhileItMoves) {
     EXPECT_GT(bench.pump.NowMs(), 160'000u);
     bench.pump.Advance(1000);
     EXPECT_EQ(bench.script.Received, Frame(data) + kOk);
+}
+
+// The port's driver stops sending (as under flow control): a wait for the
+// output to drain or to make room ends after one period without progress.
+TEST(OutputTimeout, EndsTheBlockAfterOnePeriodWithoutProgress) {
+    struct Case {
+        const char* what;
+        bool sending;
+        size_t length;
+        int32_t timeOut;
+        uint64_t endMs;
+    };
+    // Periods of 18 and 182 ticks, over once the tick count has passed them.
+    for (const Case& c : {Case{"the drain before the checksum", true, 3, 10, MsOfTick(183)},
+                          Case{"room for the data", true, 5000, 1, MsOfTick(19)},
+                          Case{"the checksum's second byte", false, 3, 1, MsOfTick(19)}}) {
+        SCOPED_TRACE(c.what);
+        PortBench bench;
+        bench.DeviceLineUp();
+        bench.port.timeOut = c.timeOut;
+        bench.modem.HoldOutput(VirtualNullModem::Near, true);
+        Bytes data;
+        if (c.sending) {
+            EXPECT_EQ(bench.Send(Counting(c.length)), kOutputTimeout);
+        } else {
+            bench.script.Answer(0, Frame(Counting(c.length)));
+            EXPECT_EQ(bench.Receive(data, 10), kOutputTimeout);
+        }
+        EXPECT_EQ(bench.pump.NowMs(), c.endMs);
+        EXPECT_FALSE(bench.port.Library().RTS());
+        EXPECT_TRUE(bench.DeviceGot().empty());
+    }
+}
+
+TEST(ReceiveBlock, EachChecksumByteWaitsForAnEmptyOutput) {
+    PortBench bench;
+    bench.DeviceLineUp();
+    bench.script.Answer(0, Frame({1, 2, 3}));
+    bench.script.Answer(4, kOk);
+    bench.modem.HoldOutput(VirtualNullModem::Near, true);
+    size_t queued = 0;
+    bench.pump.PostAt(500, [&] {
+        queued = bench.port.Library().OutCount();
+        bench.modem.HoldOutput(VirtualNullModem::Near, false);
+    });
+    Bytes data;
+    EXPECT_EQ(bench.Receive(data, 3), kBlockOk);
+    EXPECT_EQ(queued, 1u);
+    EXPECT_EQ(bench.script.Received, Bytes({9, 0, 0, 0}));
+}
+
+TEST(OutputTimeout, IsTavlixCode1003) {
+    PortBenchOf<tTavlixComport> bench;
+    bench.DeviceLineUp();
+    bench.port.SetActive(true);
+    bench.port.timeOut = 1;
+    bench.modem.HoldOutput(VirtualNullModem::Near, true);
+    EXPECT_EQ(bench.port.SendCommand(kCmdIdentify), 1003);
+    EXPECT_EQ(bench.pump.NowMs(), MsOfTick(19));
 }
 
 TEST(ReceiveRaw, LineErrorsBecomeCodesAndBreakIsIgnored) {

@@ -94,6 +94,7 @@ TEST(RangeItems, NeedTheirRangeAndAbstractCallsRaise) {
     EXPECT_THROW(tSimpleIntegerItem(nullptr, 1), framework::EDevException);
     try {
         tIntegerItem(nullptr, 1, 2, 0);
+        FAIL() << "an item without its range";
     } catch (const framework::EDevException& e) {
         EXPECT_EQ(framework::Utf8(e.Message).rfind("Ungültige Bereichsinstanz.", 0), 0u);
     }
@@ -109,6 +110,7 @@ TEST(RangeItems, NeedTheirRangeAndAbstractCallsRaise) {
     }
     try {
         plain.SetAsString("1");
+        FAIL() << "the abstract SetAsString";
     } catch (const framework::Exception& e) {
         EXPECT_EQ(e.Message, "Aufruf der abstrakten Methode tRange.SetAsString");
     }

@@ -63,11 +63,13 @@ TEST(TavlixPackets, InactiveLinkGives2000AndSendsNothing) {
 
 TEST(TavlixPackets, CommandRecordBytesAndRecognition) {
     DeviceLink link;
-    link.ConnectOld();
-    EXPECT_EQ(link.port.SendCommand(5112), 0);
-    ASSERT_EQ(link.Record().Blocks.size(), 1u);
-    EXPECT_EQ(link.Record().Blocks[0],
-              (Bytes{0x08, 'K', 'o', 'm', 'm', 'a', 'n', 'd', 'o', 0xF8, 0x13}));
+    ASSERT_EQ(link.ConnectOld(), 0);
+    const size_t first = link.Record().Blocks.size();
+    EXPECT_EQ(link.port.SendCommand(5000), 0);
+    ASSERT_EQ(link.BlocksFrom(first).size(), 1u);
+    EXPECT_EQ(link.BlocksFrom(first)[0],
+              (Bytes{0x08, 'K', 'o', 'm', 'm', 'a', 'n', 'd', 'o', 0x88, 0x13}));
+    link.pump.Advance(20'000); // the device answers; the test does not listen
 
     struct Case {
         Bytes block;
@@ -106,22 +108,30 @@ TEST(TavlixPackets, SetErrorAppendsTheCodeAsUnsigned16BitExceptForCancel) {
 }
 
 namespace {
+// One file of an accepted installation in the old protocol.
 struct OldFileTest : ::testing::Test {
     DeviceLink link;
     testsupport::TempDir dir;
     tCopyProgress copy;
+    size_t first = 0; // the file's first block
 
-    int Send(const std::string& name, const Bytes& content, bool ask = true) {
-        link.ConnectOld();
+    void Announce(int32_t size) {
+        ASSERT_EQ(link.ConnectOld(), 0);
+        ASSERT_EQ(testsupport::AnnounceOldInstallation(link.port, size, 1), 0);
         copy.Port = &link.port;
-        copy.SetTotal(static_cast<int32_t>(content.size()), 0);
+        copy.SetTotal(size, 0);
+        first = link.Record().Blocks.size();
+    }
+    int Send(const std::string& name, const Bytes& content, bool ask = true) {
+        Announce(static_cast<int32_t>(content.size()));
         return link.port.SendFile(dir.Write(name, AsString(content)), name, ask, copy);
     }
+    std::vector<Bytes> FileBlocks() const { return link.BlocksFrom(first); }
 };
 } // namespace
 
 TEST_F(OldFileTest, EmptyFileSendsNoDataBlock) {
-    link.ConnectOld();
+    Announce(0);
     const auto path = dir.Write("LEER.DAT", "");
     std::tm written{};
     written.tm_year = 2024 - 1900;
@@ -133,15 +143,23 @@ TEST_F(OldFileTest, EmptyFileSendsNoDataBlock) {
     written.tm_isdst = -1;
     const timespec times[2] = {{mktime(&written), 0}, {mktime(&written), 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    std::vector<BlockRecord> trace;
+    link.port.SetBlockTrace([&](const BlockRecord& r) { trace.push_back(r); });
 
     EXPECT_EQ(link.port.SendFile(path, "LEER.DAT", true, copy), 0);
+    // Command, name, the device's 5115, size, date, success word; the size
+    // follows the device's answer after a pause of one tick.
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(trace[2].direction, BlockRecord::Received);
+    EXPECT_EQ(trace[3].startTick, trace[2].endTick + 2);
     const auto& record = link.Record();
-    ASSERT_EQ(record.Blocks.size(), 4u); // the device's own 5115 is not among them
-    EXPECT_EQ(record.Blocks[0], Command(5110));
-    EXPECT_EQ(AsString(record.Blocks[1]), "\x08LEER.DAT");
-    EXPECT_EQ(record.Blocks[2], Le32(0));
+    const auto blocks = FileBlocks();
+    ASSERT_EQ(blocks.size(), 4u); // the device's own 5115 is not among them
+    EXPECT_EQ(blocks[0], Command(5110));
+    EXPECT_EQ(AsString(blocks[1]), "\x08LEER.DAT");
+    EXPECT_EQ(blocks[2], Le32(0));
     // 2024-05-17 13:45:30 as DOS date 0x58B1 and time 0x6DAF, time first.
-    EXPECT_EQ(record.Blocks[3], (Bytes{0xAF, 0x6D, 0xB1, 0x58}));
+    EXPECT_EQ(blocks[3], (Bytes{0xAF, 0x6D, 0xB1, 0x58}));
     ASSERT_EQ(record.Files.size(), 1u);
     EXPECT_TRUE(record.Files[0].Data.empty());
     EXPECT_TRUE(record.Files[0].Confirmed); // the success word came
@@ -152,12 +170,12 @@ TEST_F(OldFileTest, FileOfTwoBlockSizesGoesOutAsTwoFullBlocks) {
     link.port.BlockSize = 2048;
     const Bytes content = Pattern(4096);
     EXPECT_EQ(Send("ZWEI.BIN", content), 0);
-    const auto& record = link.Record();
-    ASSERT_EQ(record.Blocks.size(), 6u);
-    EXPECT_EQ(record.Blocks[2], Le32(4096));
-    EXPECT_EQ(record.Blocks[4], Bytes(content.begin(), content.begin() + 2048));
-    EXPECT_EQ(record.Blocks[5], Bytes(content.begin() + 2048, content.end()));
-    EXPECT_EQ(record.Files.at(0).Data, content);
+    const auto blocks = FileBlocks();
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_EQ(blocks[2], Le32(4096));
+    EXPECT_EQ(blocks[4], Bytes(content.begin(), content.begin() + 2048));
+    EXPECT_EQ(blocks[5], Bytes(content.begin() + 2048, content.end()));
+    EXPECT_EQ(link.Record().Files.at(0).Data, content);
     EXPECT_EQ(copy.OverallDone, 4096);
     EXPECT_EQ(copy.FilePercent, 100);
     EXPECT_FALSE(copy.ActionVisible);
@@ -169,7 +187,7 @@ TEST_F(OldFileTest, FileTheDeviceSkipsCountsAsDone) {
     link.UseScenario(skip);
 
     EXPECT_EQ(Send("SKIP.BIN", Pattern(300)), 0);
-    EXPECT_EQ(link.Record().Blocks.size(), 2u); // command and name only
+    EXPECT_EQ(FileBlocks().size(), 2u); // command and name only
     EXPECT_TRUE(link.Record().Files.empty());
     EXPECT_EQ(copy.OverallDone, 300);
     EXPECT_EQ(copy.Result, 0);
@@ -187,7 +205,8 @@ TEST_F(OldFileTest, SuccessWordIsTheResultTakenAsSigned) {
 }
 
 TEST_F(OldFileTest, InactiveLinkFailsTheFirstStep) {
-    copy.Port = &link.port;
+    Announce(3);
+    link.port.SetActive(false);
     const auto path = dir.Write("A.BIN", "abc");
     EXPECT_EQ(link.port.SendFile(path, "A.BIN", true, copy), kLinkInactive);
     EXPECT_EQ(link.port.LastError, "Fehler beim Senden des Kommandos (Fehler: 2000)");
@@ -206,7 +225,7 @@ TEST_F(OldFileTest, ChecksumFailureInADataBlock) {
     EXPECT_EQ(copy.Result, -1);
     // The device dropped the file and still takes the end of the installation.
     EXPECT_EQ(link.port.SendCommand(kCmdInstallationComplete), 0);
-    EXPECT_EQ(link.Record().Commands, (std::vector<uint16_t>{5110, 5114}));
+    EXPECT_EQ(link.Record().Commands, (std::vector<uint16_t>{5000, 5112, 5110, 5114}));
     EXPECT_FALSE(link.Record().Files.at(0).Confirmed);
 }
 
@@ -226,7 +245,8 @@ TEST(TavlixFile, CancelDuringADataBlock) {
     slow.TurnaroundMs = 200; // the checksum comes late, the click comes first
     DeviceLink link(slow);
     testsupport::TempDir dir;
-    link.ConnectOld();
+    ASSERT_EQ(link.ConnectOld(), 0);
+    ASSERT_EQ(testsupport::AnnounceOldInstallation(link.port, 3000, 1), 0);
     CancellingCopy copy;
     copy.pump = &link.pump;
     copy.Port = &link.port;
@@ -244,7 +264,7 @@ TEST_F(OldFileTest, FileWithoutADosTimeIsAnnouncedWithTheCurrentTime) {
     const auto path = dir.Write("ALT.DAT", "x");
     const timespec times[2] = {{86400, 0}, {86400, 0}}; // 2 Jan 1970
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    link.ConnectOld();
+    Announce(1);
     const std::time_t before = std::time(nullptr);
     EXPECT_EQ(link.port.SendFile(path, "ALT.DAT", true, copy), 0);
     const std::time_t after = std::time(nullptr);
@@ -254,11 +274,18 @@ TEST_F(OldFileTest, FileWithoutADosTimeIsAnnouncedWithTheCurrentTime) {
 }
 
 TEST_F(OldFileTest, UnreadableLocalFileIsAFailureNamingTheFile) {
-    link.ConnectOld();
+    Announce(0);
     const auto missing = dir / "FEHLT.DAT";
     EXPECT_EQ(link.port.SendFile(missing, "FEHLT.DAT", true, copy), kLocalFileFailure);
     EXPECT_EQ(link.port.LastError, framework::Win1252("Fehler beim Öffnen der Datei \"" +
                                                       missing.string() + "\" (Fehler: 40000)"));
+    // A name from the file system in Windows-1252, its control characters escaped.
+    const auto odd = dir / "GR\xC3\x9CN\x1B[2J.DAT";
+    EXPECT_EQ(link.port.SendFile(odd, "GRUEN.DAT", true, copy), kLocalFileFailure);
+    EXPECT_EQ(link.port.LastError, "Fehler beim \xD6"
+                                   "ffnen der Datei \"" +
+                                       dir.Path().string() +
+                                       "/GR\xDCN\\x1b[2J.DAT\" (Fehler: 40000)");
     EXPECT_EQ(copy.Result, -1);
     // A folder, or a pipe nobody writes to, put where the file was listed.
     const auto pipe = dir / "PIPE.DAT";
@@ -266,5 +293,5 @@ TEST_F(OldFileTest, UnreadableLocalFileIsAFailureNamingTheFile) {
     for (const auto& notAFile : {dir.Path(), pipe})
         EXPECT_EQ(link.port.SendFileData(notAFile, copy), kLocalFileFailure) << notAFile;
     link.pump.Advance(1000);
-    EXPECT_TRUE(link.Record().Blocks.empty());
+    EXPECT_TRUE(FileBlocks().empty());
 }

@@ -144,6 +144,14 @@ TEST(VirtualNullModem, FaultHooks) {
     cable.farEnd->Queue(sent.data(), sent.size());
     EXPECT_EQ(cable.TakeAll(*cable.nearEnd), (std::vector<uint8_t>{1, 0xEE, 4}));
 
+    cable.modem.HoldOutput(VirtualNullModem::Near, true);
+    cable.nearEnd->Queue(sent.data(), 3);
+    cable.pump.Advance(1000);
+    EXPECT_EQ(cable.nearEnd->OutCount(), 3u);
+    EXPECT_EQ(cable.farEnd->InCount(), 0u);
+    cable.modem.HoldOutput(VirtualNullModem::Near, false);
+    EXPECT_EQ(cable.TakeAll(*cable.farEnd), (std::vector<uint8_t>{1, 2, 3}));
+
     cable.farEnd->SetDTR(true);
     cable.modem.SetUnusable(VirtualNullModem::Near, true);
     uint8_t byte = 0;

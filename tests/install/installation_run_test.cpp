@@ -90,7 +90,7 @@ protected:
     void ExpectNoViolations() {
         if (!link)
             return;
-        for (const std::string& violation : link->Record().Violations)
+        for (const std::string& violation : link->UnexpectedViolations())
             ADD_FAILURE() << violation;
     }
 
@@ -178,7 +178,8 @@ TEST_F(InstallationRunTest, NewProtocolSendsOnlyTheWantedFiles) {
     EXPECT_EQ(std::string(record.Files[2].Data.begin(), record.Files[2].Data.end()),
               Pattern(5000, 1));
     // No end command in the new protocol.
-    EXPECT_EQ(record.Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+    EXPECT_EQ(record.Commands,
+              (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
     // A file the device does not want advances the copy window as a whole
     // file's bytes: INSTALL.MEN (78 bytes) before ZZ.BIN, TWO.BIN before MAIN.EXE.
     EXPECT_EQ(
@@ -197,7 +198,8 @@ TEST_F(InstallationRunTest, RefusalSendsNothingMore) {
         EXPECT_EQ(run->LastResult, kRunRefused);
         EXPECT_EQ(dialogs.LastMessage().Text, "T709");
         EXPECT_TRUE(Record().Files.empty());
-        EXPECT_EQ(Record().Commands, std::vector<uint16_t>{devicelink::kCmdInstallation});
+        EXPECT_EQ(Record().Commands,
+                  (std::vector<uint16_t>{devicelink::kCmdIdentify, devicelink::kCmdInstallation}));
     }
 }
 
@@ -224,7 +226,7 @@ TEST_F(InstallationRunTest, NotWaitingForTheDecisionEndsWithResultZero) {
               "T711\n\r\n\rWarten auf die Entscheidung des Ger\xE4ts abgebrochen");
     EXPECT_TRUE(Record().Files.empty());
     EXPECT_GT(link->pump.NowMs() - start, 20'000u);
-    EXPECT_LT(link->pump.NowMs() - start, 25'000u);
+    EXPECT_LT(link->pump.NowMs() - start, 27'000u); // the probe takes two seconds
 }
 
 TEST_F(InstallationRunTest, ChecksumFailureInTheSecondFileStopsTheRun) {
@@ -499,10 +501,12 @@ TEST_F(InstallationRunTest, EveryFailingStepSetsLastError) {
         int32_t result;
         std::string lastError;
     };
+    // Blocks counted from the installation on: the probe's identification
+    // (5000 and the answer) comes first.
     auto silentAfter = [](int blocks, devicelink::DeviceFamily family) {
         DeviceScenario scenario;
         scenario.Family = family;
-        scenario.SilentAfterBlocks = blocks;
+        scenario.SilentAfterBlocks = testsupport::kProbeBlocks + blocks;
         return scenario;
     };
     auto noConfirmation = [](int index) {
@@ -515,7 +519,7 @@ TEST_F(InstallationRunTest, EveryFailingStepSetsLastError) {
     badWord.SuccessWord = -3;
     const auto periblock = devicelink::DeviceFamily::Periblock;
     const auto vestrano = devicelink::DeviceFamily::Vestrano;
-    // New protocol, blocks of the device's life: three of the handshake, then
+    // New protocol, not counting the probe's two: three of the handshake, then
     // 5112, its confirmation, the header, the decision, the file wishes.
     const std::vector<Case> cases = {
         {"old: 5112", true, silentAfter(0, periblock), 1002,
@@ -573,12 +577,13 @@ TEST_F(InstallationRunTest, ARunWithoutFailureLeavesNoLastError) {
 // The device falls silent before confirming the last file: every time-out is
 // asked about, "Ja" receives again, "Nein" gives the file up and fails the run.
 TEST_F(InstallationRunTest, GivenUpConfirmationOfTheLastFileFailsTheRun) {
-    // New protocol blocks: 3 handshake, 5112, confirmation, header, decision,
-    // wishes (8); per file a confirmation, its data blocks, its confirmation:
-    // EMPTY.DAT 2, INSTALL.MEN 3, ZZ.BIN 3, TWO.BIN 4, then MAIN.EXE's confirmation
-    // and two data blocks: the 23rd block. Its file confirmation never comes.
+    // New protocol blocks: 3 handshake, the probe's 2, 5112, confirmation,
+    // header, decision, wishes (10); per file a confirmation, its data blocks,
+    // its confirmation: EMPTY.DAT 2, INSTALL.MEN 3, ZZ.BIN 3, TWO.BIN 4, then
+    // MAIN.EXE's confirmation and two data blocks: the 25th block. Its file
+    // confirmation never comes.
     DeviceScenario scenario;
-    scenario.SilentAfterBlocks = 23;
+    scenario.SilentAfterBlocks = 25;
     dialogs.Answer(framework::mrYes).Answer(framework::mrNo);
     std::vector<devicelink::BlockRecord> blocks;
     ASSERT_TRUE(RunWith(scenario, false, -1, [&blocks](testsupport::DeviceLink& l) {
@@ -684,12 +689,12 @@ TEST_F(InstallationRunTest, FileNamedWithControlCharactersIsRefusedBeforeConnect
 }
 
 TEST_F(InstallationRunTest, EndCommandFailingAfterAFailedFileKeepsTheFilesReason) {
-    // INSTALL.MEN's data block fails its checksum (the 18th block); the device
-    // then falls silent, so the end command fails too.
+    // INSTALL.MEN's data block fails its checksum (the 20th block, the probe's
+    // two counted); the device then falls silent, so the end command fails too.
     DeviceScenario scenario;
     scenario.Family = devicelink::DeviceFamily::Periblock;
     scenario.BadChecksumAtDataBlock = 1;
-    scenario.SilentAfterBlocks = 18;
+    scenario.SilentAfterBlocks = 20;
     // The last block the PC tried: its bytes and its result.
     Bytes lastBlock;
     int lastResult = 0;
@@ -718,6 +723,8 @@ TEST_F(InstallationRunTest, TransferCalledDirectlyStartsWithoutErrorAndShowsName
         return std::make_unique<CancellingCopyWindow>(INT32_MAX, &progress);
     });
     run->OldProtocol = false;
+    // Called directly, nothing refuses the name: the device sees it raw.
+    link->ExpectViolation("header entry 0: control character 0x1B");
     EXPECT_EQ(run->TransferFiles(description), kRunMarked);
     EXPECT_EQ(link->port.LastError, "");
     ASSERT_GE(progress.size(), 2u);

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testsupport {
 
@@ -55,6 +56,20 @@ std::string ChildProcess::ReadLine(int timeoutMs) {
         if (got <= 0)
             return {};
         pending_.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+std::string ChildProcess::ReadAll(int timeoutMs) {
+    std::string all = std::exchange(pending_, {});
+    for (;;) {
+        pollfd p{out_, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0)
+            return all;
+        char buffer[4096];
+        const ssize_t got = read(out_, buffer, sizeof buffer);
+        if (got <= 0)
+            return all;
+        all.append(buffer, static_cast<size_t>(got));
     }
 }
 

@@ -16,6 +16,8 @@ public:
 
     // The next line of its output without the line end; empty after timeoutMs or at its end.
     std::string ReadLine(int timeoutMs = 5000);
+    // Everything it writes until it closes its output or timeoutMs pass without any.
+    std::string ReadAll(int timeoutMs = 5000);
     // Waits up to timeoutMs for it to end; its exit code, or -1 when it did not end.
     int Wait(int timeoutMs = 5000);
     void Kill(int signal);

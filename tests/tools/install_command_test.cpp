@@ -153,6 +153,29 @@ TEST_F(InstallCommandTest, AProbeUnderWayEndsAtTheConnectDeadline) {
     }
 }
 
+TEST_F(InstallCommandTest, TheFirstProbeComesOnTheDialogsTimerHalfASecondAfterOpening) {
+    // The old protocol raises the line for 18 ticks before the identification
+    // goes out; the trace times a block when its exchange is over.
+    options.port = "sim:periblock";
+    options.newProtocol = false;
+    options.baud = 19200;
+    options.accept = AcceptedFamilies::New;
+    options.verbose = true;
+    const uint64_t start = pump.NowMs();
+    EXPECT_EQ(Run(""), kExitNoDevice);
+    ASSERT_TRUE(portOpenedMs);
+    const std::string trace = err.str();
+    const size_t sent = trace.find(" sent 11 ");
+    ASSERT_NE(sent, std::string::npos) << trace;
+    const size_t lineStart = trace.rfind('\n', sent) + 1;
+    const uint64_t sentMs =
+        start +
+        static_cast<uint64_t>(std::stod(trace.substr(lineStart, sent - lineStart)) * 1000 + 0.5);
+    EXPECT_GE(sentMs - *portOpenedMs, 500u + 17 * 55) << trace;
+    EXPECT_LT(sentMs - *portOpenedMs, 2000u) << trace;
+    EXPECT_EQ(Count("Verbindung wird aufgebaut...\n"), 1u) << trace;
+}
+
 TEST_F(InstallCommandTest, CtrlCEndsAProbeUnderWayAtOnce) {
     options.connectTimeoutSeconds = 60;
     const uint64_t start = pump.NowMs();

@@ -16,7 +16,8 @@ const char* const kUsage =
     "                     [--no-confirmation K]... [--success-word N] [--silent-after K]\n"
     "                     [--dsr-off] [--turnaround-ms MS]\n"
     "Serves a simulated PERIBLOCK/VESTRANO device over RFC 2217 (the URL is printed)\n"
-    "or drives it on a serial device; exits after one connection.\n";
+    "or drives it on a serial device; exits after one connection. Without --baud the\n"
+    "line runs at 19200 baud for periblock, 57600 for vestrano (the default).\n";
 
 namespace {
 
@@ -110,6 +111,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
         ++i;
     }
+    if (o.baud == 0)
+        o.baud = s.Family == devicelink::DeviceFamily::Periblock ? 19200 : 57600;
     if (o.listen.empty() == o.device.empty()) {
         error = "give either --listen or --device";
         return std::nullopt;

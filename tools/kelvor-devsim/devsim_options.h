@@ -13,8 +13,10 @@ struct Options {
     std::string device; // or a serial device to drive
     bool allowRemote = false;
     bool serveForever = false;
-    bool pacing = false;  // bytes take their time on the wire, as at the baud rate
-    int32_t baud = 19200; // the device's line speed until a handshake switches it
+    bool pacing = false; // bytes take their time on the wire, as at the baud rate
+    // The device's line speed until a handshake switches it; without --baud
+    // the rate the installer proposes for the family's protocol.
+    int32_t baud = 0;
     std::string reportFile;
     std::string outDir;
     devicelink::DeviceScenario scenario;

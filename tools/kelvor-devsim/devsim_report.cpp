@@ -73,7 +73,10 @@ std::string ReportJson(const devicelink::DeviceRecord& r) {
     json << "  \"commands\": [";
     for (size_t i = 0; i < r.Commands.size(); ++i)
         json << (i ? ", " : "") << r.Commands[i];
-    json << "],\n  \"baud\": " << r.Baud << "\n}\n";
+    json << "],\n  \"baud\": " << r.Baud << ",\n  \"violations\": [";
+    for (size_t i = 0; i < r.Violations.size(); ++i)
+        json << (i ? ",\n    " : "\n    ") << Quoted(r.Violations[i]);
+    json << (r.Violations.empty() ? "]\n}\n" : "\n  ]\n}\n");
     return json.str();
 }
 

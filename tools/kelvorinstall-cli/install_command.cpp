@@ -24,8 +24,6 @@
 namespace cli {
 namespace {
 
-constexpr uint64_t kProbeIntervalMs = 500;
-
 std::string Text(int number) {
     return framework::LanguageText(number);
 }
@@ -61,6 +59,28 @@ std::string InstallMenLineOf(const std::string& folder) {
     head.resize(got > 0 ? static_cast<size_t>(got) : 0);
     return install::FirstInstallMenLine(head);
 }
+
+// The connection dialog's window on the terminal: each new line state as a
+// step, the end of the search when the dialog would close. The port cannot
+// be changed while a probe runs here anyway.
+class TerminalProbeView : public devicelink::tProbeScheduleView {
+public:
+    explicit TerminalProbeView(TerminalDialogs& dialogs) : dialogs_(dialogs) {}
+
+    void ShowStatus(const std::string& text) override {
+        if (text != shown_)
+            dialogs_.Step(text);
+        shown_ = text;
+    }
+    void SetGroupBox1Enabled(bool) override {}
+    void Close() override { closed = true; }
+
+    bool closed = false;
+
+private:
+    TerminalDialogs& dialogs_;
+    std::string shown_;
+};
 
 } // namespace
 
@@ -255,11 +275,11 @@ bool InstallCommand::OpenPort() {
     return true;
 }
 
-// Watches DSR and probes every 500 ms while it is high, as the connection
-// dialog's timer does, until a device is accepted, the user gives up, the
+// Watches DSR and probes every 500 ms while it is high, with the connection
+// dialog's schedule, until a device is accepted, the user gives up, the
 // connect time-out passes or the run is cancelled. A probe under way at the
 // connect deadline or at a cancel ends there.
-void InstallCommand::FindDevice(devicelink::tConnectionProbe& probe) {
+void InstallCommand::FindDevice(devicelink::tProbeSchedule& schedule, const bool& closed) {
     connectDeadlineMs_ = NowMs() + static_cast<uint64_t>(options_.connectTimeoutSeconds) * 1000;
     bool cut = false;
     ConnectDeadlinePump bounded(
@@ -269,28 +289,22 @@ void InstallCommand::FindDevice(devicelink::tConnectionProbe& probe) {
             port_->CancelRequest = true;
         });
     framework::ScopedPump installed(bounded);
-    auto& pump = framework::Pump();
-    std::string shownState;
-    while (!Cancelled()) {
-        const std::string state = probe.ShowLineState();
-        if (state != shownState)
-            dialogs_.Step(state);
-        shownState = state;
-        if (port_->Connected()) {
-            probe.Probe();
-            if (!cut)
-                lastProbeCode_ = probe.LastCode;
-            if (probe.LinkEstablished || probe.Abandoned)
-                break;
+    // Timer1 runs on this pump: it stops before the pump goes, also when a probe raises.
+    struct Watching {
+        devicelink::tProbeSchedule& schedule;
+        ~Watching() {
+            schedule.Timer1.Stop();
+            schedule.UnwatchPort();
         }
-        const uint64_t now = NowMs();
-        if (now >= connectDeadlineMs_)
-            break;
-        const bool dsr = port_->Connected();
-        const uint64_t until =
-            dsr ? std::min(connectDeadlineMs_, now + kProbeIntervalMs) : connectDeadlineMs_;
-        pump.WaitUntil([&] { return Cancelled() || port_->Connected() != dsr; }, until, true);
-    }
+    } watching{schedule};
+    schedule.OnProbeEnded = [&] {
+        if (!cut)
+            lastProbeCode_ = schedule.LastProbe().LastCode;
+    };
+    schedule.WatchPort();
+    // The command line shows the line state from the start.
+    schedule.ShowLineState();
+    framework::Pump().WaitUntil([&] { return Cancelled() || closed; }, connectDeadlineMs_, true);
 }
 
 std::string InstallCommand::NoDeviceReason(const devicelink::tConnectionProbe& probe) const {
@@ -329,18 +343,19 @@ void InstallCommand::OpenConnection() {
     connectTried_ = true;
     if (Cancelled() || !OpenPort())
         return;
-    devicelink::tConnectionProbe probe(*port_);
-    probe.NewProtocol = options_.newProtocol;
-    probe.AcceptedFamilies = Families();
+    TerminalProbeView view(dialogs_);
+    devicelink::tProbeSchedule schedule(*port_, view);
+    schedule.NewProtocol = options_.newProtocol;
+    schedule.AcceptedFamilies = Families();
+    const devicelink::tConnectionProbe& probe = schedule.LastProbe();
     probe_ = &probe;
     // The questions of this probe are told apart only while it lives.
     struct ProbeInUse {
-        devicelink::tConnectionProbe*& slot;
+        const devicelink::tConnectionProbe*& slot;
         ~ProbeInUse() { slot = nullptr; }
     } inUse{probe_};
-    FindDevice(probe);
-    if (probe.LinkEstablished && !Cancelled()) {
-        dialogs_.Step(probe.StatusText);
+    FindDevice(schedule, view.closed);
+    if (schedule.LinkEstablished && !Cancelled()) {
         linkMs_ = NowMs();
         report_.baud = port_->Baud();
         report_.device = {blockLog_.Identification(), port_->DeviceIdent, port_->DeviceVersion,

@@ -9,6 +9,7 @@
 #include "terminal_dialogs.h"
 
 #include "devicelink/connection_probe.h"
+#include "devicelink/vek_dlg_verbindungsaufbau_controller.h"
 #include "devicelink/vek_tavlix_comport.h"
 #include "install/installation_run.h"
 
@@ -79,7 +80,7 @@ private:
     std::unique_ptr<devicelink::SerialLibrary> CreatePortLibrary();
     void OpenConnection();
     bool OpenPort();
-    void FindDevice(devicelink::tConnectionProbe& probe);
+    void FindDevice(devicelink::tProbeSchedule& schedule, const bool& closed);
     std::string NoDeviceReason(const devicelink::tConnectionProbe& probe) const;
     std::string FolderProblem() const;
     uint32_t Families() const;
@@ -107,11 +108,11 @@ private:
     install::InstallDescription description_;
     TransferState transfer_;
 
-    devicelink::tConnectionProbe* probe_ = nullptr;
+    const devicelink::tConnectionProbe* probe_ = nullptr;
     bool connectTried_ = false;
     bool reached_ = false;
-    int lastProbeCode_ = 0; // of the last probe that ended before the connect deadline
-    std::string ownFinding_; // no device, or a folder the command line cannot use
+    int lastProbeCode_ = 0;        // of the last probe that ended before the connect deadline
+    std::string ownFinding_;       // no device, or a folder the command line cannot use
     std::string brokenRunMessage_; // the port broke down during the run
     uint64_t connectDeadlineMs_ = 0;
     uint64_t linkMs_ = 0;

@@ -4,7 +4,6 @@
 #include "framework/win1252.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace cli {
@@ -18,28 +17,6 @@ std::string Shown(const std::string& win1252) {
 }
 
 } // namespace
-
-std::string FormatRate(double bytesPerSecond) {
-    char text[32];
-    if (bytesPerSecond >= 1024.0 * 1024.0)
-        std::snprintf(text, sizeof text, "%.1f MB/s", bytesPerSecond / (1024.0 * 1024.0));
-    else if (bytesPerSecond >= 1024.0)
-        std::snprintf(text, sizeof text, "%.1f kB/s", bytesPerSecond / 1024.0);
-    else
-        std::snprintf(text, sizeof text, "%.0f B/s", bytesPerSecond);
-    return text;
-}
-
-std::string FormatDuration(double seconds) {
-    const long total = std::lround(std::max(0.0, seconds));
-    char text[32];
-    if (total >= 3600)
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", total / 3600, total / 60 % 60,
-                      total % 60);
-    else
-        std::snprintf(text, sizeof text, "%ld:%02ld", total / 60, total % 60);
-    return text;
-}
 
 ProgressPrinter::ProgressPrinter(std::ostream* err, bool redraw, bool oldProtocol,
                                  TransferState& state, std::function<uint64_t()> nowMs)
@@ -60,8 +37,7 @@ int32_t ProgressPrinter::OverallPercent() const {
 }
 
 double ProgressPrinter::BytesPerSecond() const {
-    const uint64_t elapsed = nowMs_() - startMs_;
-    return elapsed == 0 ? 0.0 : static_cast<double>(state_.bytesSent) * 1000.0 / elapsed;
+    return install::BytesPerSecond(state_.bytesSent, nowMs_() - startMs_);
 }
 
 std::string ProgressPrinter::StatusLine() const {
@@ -70,8 +46,8 @@ std::string ProgressPrinter::StatusLine() const {
         line += " " + Shown(file_);
     const double rate = BytesPerSecond();
     line += " " + FormatRate(rate);
-    if (rate > 0 && OverallDone < OverallTotal)
-        line += " " + FormatDuration((OverallTotal - OverallDone) / rate) + " left";
+    if (const auto left = install::SecondsLeft(int64_t{OverallTotal} - OverallDone, rate))
+        line += " " + FormatDuration(*left) + " left";
     return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/copy_progress.h"
+#include "install/transfer_rate.h"
 
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,7 @@ private:
     bool inAction_ = false; // a file's data are going out
 };
 
-std::string FormatRate(double bytesPerSecond);
-std::string FormatDuration(double seconds);
+using install::FormatDuration;
+using install::FormatRate;
 
 } // namespace cli
