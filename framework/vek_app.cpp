@@ -531,7 +531,8 @@ void tKelvorApp::UnhookLanguageEditors() const {
 }
 
 bool tKelvorApp::LanguageEditingEnabled() const {
-    return (ProgramNumber == 423 || ProgramNumber == 3478) && (Options & 32) != 0;
+    return (Options & kLanguageEditorOption) != 0 &&
+           (ProgramNumber == 423 || ProgramNumber == 3478 || languageEditingGranted_);
 }
 
 int tKelvorApp::ColorDepth() const {

@@ -21,6 +21,8 @@ namespace framework {
 class tKelvorIniFile;
 
 constexpr uint8_t kNoLanguage = 12;
+// Bit 5 of Options: the language editor is switched on.
+constexpr uint16_t kLanguageEditorOption = 32;
 
 // The framework's application object: it names the application's files,
 // reads the settings at start-up and writes them at shutdown, opens the
@@ -127,6 +129,10 @@ protected:
 
     void ReadPrintMargins(CustomIniFile& settings);
     void WritePrintMargins(CustomIniFile& settings);
+
+    // Set by a program that permits the language editor for itself: then
+    // kLanguageEditorOption alone enables it, whatever the program number.
+    bool languageEditingGranted_ = false;
 
 private:
     void StartupSteps();

@@ -6,22 +6,27 @@ namespace framework {
 
 constexpr int16_t kSimpleAppProgramNumber = 4444;
 
-tSimpleApp::tSimpleApp(const std::string& applicationName, const std::string& versionText)
-    : tSimpleApp(DeferStartup{}, applicationName, versionText) {
+tSimpleApp::tSimpleApp(const std::string& applicationName, const std::string& versionText,
+                       tSimpleAppOptions options)
+    : tSimpleApp(DeferStartup{}, applicationName, versionText, options) {
     Startup();
     StartLanguage();
 }
 
 tSimpleApp::tSimpleApp(DeferStartup, const std::string& applicationName,
-                       const std::string& versionText)
-    : tKelvorApp(DeferStartup{}, applicationName, versionText, kSimpleAppProgramNumber, 0, 0, {}) {}
+                       const std::string& versionText, tSimpleAppOptions options)
+    : tKelvorApp(DeferStartup{}, applicationName, versionText, kSimpleAppProgramNumber,
+                 options.LanguageEditing ? kLanguageEditorOption : 0, 0, {}),
+      language_(options.Language) {
+    languageEditingGranted_ = options.LanguageEditing;
+}
 
 tSimpleApp::~tSimpleApp() {
     Shutdown();
 }
 
 void tSimpleApp::StartLanguage() {
-    SetLanguage(0);
+    SetLanguage(language_);
     if (!LanguageTextsLoaded())
         StartFailed = true;
 }

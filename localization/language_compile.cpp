@@ -44,14 +44,19 @@ std::string GetProjectLanguageFileName(const tLanguage* language,
     return name.empty() ? std::string() : WithTrailingSlash(programFolder) + name;
 }
 
-void CompileLanguage(const tLanguageProject& project, Language language,
-                     const framework::PathSettings* paths, const std::string& programFolder) {
+const tLanguage& FindProjectLanguage(const tLanguageProject& project, Language language) {
     const tLanguage* entry = project.GetLanguage(project.IndexOfLanguage(language));
     if (!entry)
         throw framework::EDevException::CreateFmt(
             framework::Win1252("Sprache \"%s\" konnte nicht ermittelt werden."),
             {GetLanguageName(language)}, kCompileRoutine);
-    tLanguageFile languageFile;
+    return *entry;
+}
+
+std::unique_ptr<tLanguageFile> BuildLanguageFile(const tLanguageProject& project, Language language,
+                                                 const framework::PathSettings* paths,
+                                                 const std::function<void()>& afterRange) {
+    auto languageFile = std::make_unique<tLanguageFile>();
     for (int i = 0; i < project.RangeCount(); ++i) {
         const tRange* range = project.GetRange(i);
         const std::string fileName = GetRangeItemsFileName(range, paths);
@@ -61,9 +66,18 @@ void CompileLanguage(const tLanguageProject& project, Language language,
                 framework::Format(framework::Win1252("Die Einträge für den Bereich \"%s\" konnten "
                                                      "nicht geladen werden (Datei \"%s\")."),
                                   {range->Name, framework::FileNameText(fileName)}));
-        FillLanguageFile(&languageFile, items.get(), language);
+        FillLanguageFile(languageFile.get(), items.get(), language);
+        if (afterRange)
+            afterRange();
     }
-    SaveLanguageFile(GetProjectLanguageFileName(entry, programFolder), &languageFile);
+    return languageFile;
+}
+
+void CompileLanguage(const tLanguageProject& project, Language language,
+                     const framework::PathSettings* paths, const std::string& programFolder) {
+    const tLanguage& entry = FindProjectLanguage(project, language);
+    const auto languageFile = BuildLanguageFile(project, language, paths);
+    SaveLanguageFile(GetProjectLanguageFileName(&entry, programFolder), languageFile.get());
 }
 
 } // namespace localization

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/path_settings.h"
@@ -15,8 +17,17 @@ std::string GetRangeItemsFileName(const tRange* range, const framework::PathSett
 // FileName in programFolder (which ends with "/"); "" for an empty name.
 std::string GetProjectLanguageFileName(const tLanguage* language, const std::string& programFolder);
 
-// Builds the language file of language from the range items files of all
-// ranges, in project order, and saves it over the language's file.
+// The first language of the project with that number; raises EDevException
+// "Sprache "<name>" konnte nicht ermittelt werden." when there is none.
+const tLanguage& FindProjectLanguage(const tLanguageProject& project, Language language);
+
+// The language file of language from the range items files of all ranges, in
+// project order; afterRange is called after each range.
+std::unique_ptr<tLanguageFile> BuildLanguageFile(const tLanguageProject& project, Language language,
+                                                 const framework::PathSettings* paths,
+                                                 const std::function<void()>& afterRange = {});
+
+// Builds the language file of language and saves it over the language's file.
 void CompileLanguage(const tLanguageProject& project, Language language,
                      const framework::PathSettings* paths, const std::string& programFolder);
 

@@ -2,6 +2,7 @@
 
 #include "framework/dev_exception.h"
 #include "framework/file_io.h"
+#include "framework/tvobject_memory_stream.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
 #include "localization/collection_items.h"
@@ -150,6 +151,13 @@ void SaveLanguageFile(const std::string& fileName, const tLanguageFile* language
         Raise("Fehler (%d) beim Schreiben der Sprachdatei \"%s\".", stream.Status(), fileName);
     if (const std::int16_t status = stream.Close(); status != 0)
         Raise("Fehler (%d) beim Schreiben der Sprachdatei \"%s\".", status, fileName);
+}
+
+std::string LanguageFileBytes(const tLanguageFile& languageFile) {
+    framework::tTVMemoryStream stream(0);
+    stream.WriteLongStr(std::string(kHeader));
+    stream.Put(&languageFile);
+    return std::string(stream.Memory(), static_cast<size_t>(stream.Size()));
 }
 
 } // namespace localization

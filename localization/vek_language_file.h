@@ -53,5 +53,7 @@ std::unique_ptr<tLanguageFile> LoadLanguageFile(const std::string& fileName);
 std::unique_ptr<tLanguageFile> LoadLanguageFileFromBytes(std::string_view fileBytes);
 // Writes the plain form; the old file stays untouched unless the new one is complete.
 void SaveLanguageFile(const std::string& fileName, const tLanguageFile* languageFile);
+// The plain form SaveLanguageFile writes, as bytes.
+std::string LanguageFileBytes(const tLanguageFile& languageFile);
 
 } // namespace localization

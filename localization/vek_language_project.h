@@ -148,6 +148,10 @@ std::unique_ptr<tRangeItems> LoadRangeItemsFromBytes(std::string_view fileBytes,
 // Writes a range items file in the plain form; the old file stays untouched
 // unless the new one is complete.
 void SaveRangeProject(const std::string& fileName, const tRangeItems* rangeItems);
+// The plain form SaveRangeProject writes, as bytes.
+std::string RangeItemsFileBytes(const tRangeItems& rangeItems);
+// A project file as the language project's tools write it (the programs only read it).
+std::string LanguageProjectFileBytes(const tLanguageProject& project);
 
 // Appends one text per range item: its text of the language, or its German
 // text when it has no entry for the language.

@@ -584,3 +584,43 @@ TEST_F(AppTest, LanguageEditorsStayOnlyForTheLanguageEditingPrograms) {
         EXPECT_EQ(editor.detached, c.enabled ? 0 : 1) << c.programNumber;
     }
 }
+
+// A program may start the small tools' object in another language and with
+// the language editor permitted; without that it stays German and forbids it.
+TEST_F(AppTest, SimpleAppTakesTheLanguageAndTheLanguageEditingGrantWhenGiven) {
+    WithLanguageFile();
+    dir.Write("KelvorInstall.044", "texts");
+    {
+        Editor editor;
+        tSimpleApp app("KelvorInstall", "1.0");
+        EXPECT_FALSE(app.LanguageEditingEnabled());
+        EXPECT_EQ(app.Options, 0);
+        EXPECT_EQ(app.CurrentLanguage, 0);
+        EXPECT_EQ(editor.detached, 1);
+    }
+    EXPECT_EQ(FakeLanguages::opened, std::vector<std::string>{"KelvorInstall.049"});
+    FakeLanguages::opened.clear();
+    {
+        Editor editor;
+        tSimpleApp app("KelvorInstall", "1.0", {.Language = 1, .LanguageEditing = true});
+        EXPECT_FALSE(app.StartFailed);
+        EXPECT_TRUE(app.LanguageEditingEnabled());
+        EXPECT_EQ(app.ProgramNumber, 4444);
+        EXPECT_EQ(app.Options, kLanguageEditorOption);
+        EXPECT_EQ(app.CurrentLanguage, 1);
+        EXPECT_EQ(editor.detached, 0);
+    }
+    EXPECT_EQ(FakeLanguages::opened, std::vector<std::string>{"KelvorInstall.044"});
+    EXPECT_EQ(Setting("Sonstige_Einstellungen", "Landeskennung"), "<none>");
+    EXPECT_TRUE(dialogs.Messages().empty());
+}
+
+// A chosen language without its file fails the start as German does, naming the file.
+TEST_F(AppTest, SimpleAppInALanguageWithoutItsFileFailsTheStart) {
+    WithLanguageFile();
+    tSimpleApp app("KelvorInstall", "1.0", {.Language = 1});
+    EXPECT_TRUE(app.StartFailed);
+    EXPECT_EQ(app.CurrentLanguage, kNoLanguage);
+    ASSERT_EQ(platform.handled.size(), 1u);
+    EXPECT_NE(platform.handled[0].find((dir / "KelvorInstall.044").string()), std::string::npos);
+}

@@ -144,3 +144,28 @@ TEST(SimpleAppWithLanguageFile, TooDeepProgramFolderSaysThePathIsTooLong) {
                               name + "\".\rDie Datei \"" + name +
                               "\" wird nicht gelesen (der Pfad ist l\xE4nger als 255 Zeichen).");
 }
+
+// The English file the build writes serves the same application object.
+TEST(SimpleAppWithLanguageFile, StartsInEnglishWithTheBuiltFile) {
+    testsupport::TempDir dir;
+    std::filesystem::copy_file(std::filesystem::path(KELVOR_PROGRAM_DIR) / "KelvorInstall.044",
+                               dir / "KelvorInstall.044");
+    SetProgramFile(dir / "kelvorinstall");
+    InstallPrinterGeometrySource([] {
+        return std::make_unique<PaperGeometry>(PaperMeasure{21000, 29700, 400, 400, 500, 500}, 600);
+    });
+    testsupport::RegisterLanguageStreamClasses();
+    localization::InstallLanguageFileHook();
+    VirtualPump pump;
+    ScopedPump scopedPump(pump);
+    testsupport::ScriptedDialogs dialogs;
+    {
+        tSimpleApp app("KelvorInstall", "1.0", {.Language = 1});
+        EXPECT_FALSE(app.StartFailed);
+        EXPECT_EQ(LanguageText(710), "The installation was completed successfully.");
+        EXPECT_EQ(LanguageText(412), "Yes");
+    }
+    EXPECT_TRUE(dialogs.Messages().empty());
+    InstallPrinterGeometrySource(nullptr);
+    SetProgramFile({});
+}

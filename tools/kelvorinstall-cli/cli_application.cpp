@@ -18,7 +18,7 @@ void CliPlatformApplication::HandleException(const std::exception& e) {
     framework::ShowErrorMessage(e.what());
 }
 
-Application::Application() {
+Application::Application(std::uint8_t language) {
     framework::InstallApplication(&platform_);
     framework::RegisterLogModule(modules_, framework::ProgramFile());
     framework::RegisterObjectStreamModule(modules_);
@@ -37,7 +37,9 @@ Application::Application() {
         return;
     }
     localization::InstallLanguageFileHook();
-    app_ = std::make_unique<framework::tSimpleApp>("KelvorInstall", "1.0");
+    framework::tSimpleAppOptions options;
+    options.Language = language;
+    app_ = std::make_unique<framework::tSimpleApp>("KelvorInstall", "1.0", options);
 }
 
 Application::~Application() {

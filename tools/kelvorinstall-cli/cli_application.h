@@ -4,6 +4,7 @@
 #include "framework/platform_application.h"
 #include "framework/vek_simple_app.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 
@@ -18,12 +19,13 @@ public:
 };
 
 // The framework's modules and the same application object as the GUI, with
-// KelvorInstall.049 from the program's folder and KELVOR.ini, the log and the
-// settings where the program's layout keeps them; stopped in reverse. Needs
-// the pump and the dialogs installed.
+// the language file of the language (KelvorInstall.049 for German) from the
+// program's folder, and KELVOR.ini, the log and the settings where the
+// program's layout keeps them; stopped in reverse. Needs the pump and the
+// dialogs installed.
 class Application {
 public:
-    Application();
+    explicit Application(std::uint8_t language = 0);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;

@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include "framework/program_layout.h"
+#include "localization/language_table.h"
 
 #include <charconv>
 #include <functional>
@@ -39,6 +40,9 @@ const char* const kUsage =
     "      --trace FILE         write every block exchanged to FILE: time, direction, length,\n"
     "                           the data in hex (first 64 bytes), status code — for support "
     "cases\n"
+    "      --language CODE      language of the texts, the code of their language file beside "
+    "the\n"
+    "                           program: 049 German (default), 044 English\n"
     "  -q, --quiet | -v, --verbose\n"
     "  -h, --help | --version\n";
 
@@ -96,6 +100,15 @@ bool SetAccept(Options& o, const std::string& text) {
     return true;
 }
 
+// A code of the language table; the file of the language is looked for at start.
+bool SetLanguage(Options& o, const std::string& text) {
+    const localization::Language language = localization::GetLanguageByCode(text);
+    if (language == localization::kNoLanguage)
+        return false;
+    o.language = language;
+    return true;
+}
+
 Setter Text(std::string Options::*field) {
     return [field](Options& o, const std::string& text) {
         o.*field = text;
@@ -114,6 +127,7 @@ const std::map<std::string, Setter>& WithValue() {
         {"--retries", AtLeast(&Options::retries, 0)},
         {"--json", Text(&Options::jsonFile)},
         {"--trace", Text(&Options::traceFile)},
+        {"--language", SetLanguage},
     };
     return options;
 }

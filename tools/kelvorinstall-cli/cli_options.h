@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ struct Options {
     AnswerPolicy answers = AnswerPolicy::Yes;
     std::string jsonFile; // "-": standard output
     std::string traceFile;
+    // The language of the numbered texts (its language file beside the program).
+    std::uint8_t language = 0;
     bool quiet = false;
     bool verbose = false;
     bool help = false;

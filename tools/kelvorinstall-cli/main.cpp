@@ -78,7 +78,7 @@ Outcome Install(const cli::Options& options, const cli::PortName& port, cli::Con
     dialogs.ReadAnswer = ReadAnswerLine;
 
     dialogs.Hold();
-    cli::Application application;
+    cli::Application application(options.language);
     const std::string startMessages = dialogs.Release(!options.quiet || application.StartFailed());
     if (application.StartFailed())
         return StartFailed(options, startMessages);
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
         return result && result->EndAbruptly();
     });
 
-    Outcome outcome = Install(*options, *port, {out, err, isatty(STDERR_FILENO) != 0}, watcher,
-                              trace.get());
+    Outcome outcome =
+        Install(*options, *port, {out, err, isatty(STDERR_FILENO) != 0}, watcher, trace.get());
     // Every output is complete before the outcome is told.
     std::string failures;
     auto fail = [&](const std::string& reason) {
