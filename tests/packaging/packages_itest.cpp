@@ -115,6 +115,14 @@ public:
                 name_ = ":" + line;
                 break;
             }
+        // Until an ordinary user's client gets in: right after naming the
+        // display the server has now and then turned the program away.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!name_.empty() && std::chrono::steady_clock::now() < end &&
+               UserProgram({"/usr/bin/xdotool", "getdisplaygeometry"}, {"DISPLAY=" + name_})
+                       .Wait(30000)
+                       .status != 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const std::string& Name() const { return name_; }
 
@@ -246,8 +254,10 @@ TEST_F(PackagesTest, ProgramsLiveInTheProgramFolderBehindRelativeLinks) {
         EXPECT_FALSE(Contains(sections.output, "RPATH")) << sections.output;
         EXPECT_FALSE(Contains(sections.output, "RUNPATH")) << sections.output;
     }
-    EXPECT_TRUE(fs::is_regular_file(root / "usr/lib/kelvorinstall/installed-layout"));
-    EXPECT_TRUE(fs::is_regular_file(root / "usr/lib/kelvorinstall/KelvorInstall.049"));
+    for (const std::string file :
+         {"installed-layout", "KelvorInstall.049", "KelvorInstall.044", "KELVOR.dlp",
+          "Spracheditor/ProgrammeInstallieren.dri", "Spracheditor/Meldungen.dri"})
+        EXPECT_TRUE(fs::is_regular_file(root / "usr/lib/kelvorinstall" / file)) << file;
     EXPECT_TRUE(fs::is_regular_file(root / kVestranoSample / "INSTALL.MEN"));
     EXPECT_TRUE(fs::is_regular_file(root / "etc/kelvorinstall/KELVOR.ini"));
 }
@@ -357,12 +367,16 @@ TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the tree lists its folders
     display.Screenshot(window, "packaged-kelvorinstall-demo");
 
-    // "Schließen" at the bottom right, at the design's place on the window's scale.
+    // "Schließen" at the bottom right, at the design's place on the window's
+    // scale; clicked again should a busy machine lose the click.
     const double scale = display.Width(window) / 696.0;
-    display.Xdotool({"mousemove", "--window", std::to_string(window),
-                     std::to_string(static_cast<int>(650 * scale)),
-                     std::to_string(static_cast<int>(304 * scale)), "click", "1"});
-    const Finished closed = program.Wait(30000);
+    Finished closed;
+    for (int attempt = 0; attempt < 10 && closed.status == -1; ++attempt) {
+        display.Xdotool({"mousemove", "--window", std::to_string(window),
+                         std::to_string(static_cast<int>(650 * scale)),
+                         std::to_string(static_cast<int>(304 * scale)), "click", "1"});
+        closed = program.Wait(3000);
+    }
     EXPECT_EQ(closed.status, 0) << closed.output;
     EXPECT_EQ(Mode(configHome / "kelvorinstall"), 0700u);
     EXPECT_EQ(Tree(root), before) << "the unpacked tree changed";

@@ -118,9 +118,9 @@ Finished UserProgram::Wait(int timeoutMs) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
-            finished.output = std::move(pending_);
-            finished.output += "\n<still running after " + std::to_string(timeoutMs) + " ms>";
-            return finished; // the destructor kills it
+            finished.output =
+                pending_ + "\n<still running after " + std::to_string(timeoutMs) + " ms>";
+            return finished; // still running: it may be waited for again
         }
         if (ReadMore(static_cast<int>(left.count())) == 0)
             break; // its output closed
@@ -128,7 +128,7 @@ Finished UserProgram::Wait(int timeoutMs) {
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= end) {
-            finished.output = std::move(pending_) + "\n<output closed, still running>";
+            finished.output = pending_ + "\n<output closed, still running>";
             return finished;
         }
         usleep(10000);

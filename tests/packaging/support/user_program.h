@@ -32,7 +32,8 @@ public:
 
     // The next line of its output without the line end; empty after timeoutMs or at its end.
     std::string ReadLine(int timeoutMs);
-    // Waits up to timeoutMs for it to end, with all it wrote.
+    // Waits up to timeoutMs for it to end, with all it wrote; when it still
+    // runs, status is -1 and it may be waited for again.
     Finished Wait(int timeoutMs);
 
 private:
