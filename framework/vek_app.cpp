@@ -10,6 +10,7 @@
 #include "framework/message_pump.h"
 #include "framework/platform_application.h"
 #include "framework/program_file.h"
+#include "framework/program_layout.h"
 #include "framework/tvobject_codepage.h"
 #include "framework/tvobject_file_stream.h"
 #include "framework/vek_extension_list.h"
@@ -52,8 +53,8 @@ private:
     std::string name_;
 };
 
-std::string FolderOf(const std::filesystem::path& file) {
-    std::string folder = file.parent_path().string();
+std::string FolderText(const std::filesystem::path& path) {
+    std::string folder = path.string();
     IncludeBackslash(folder);
     return folder;
 }
@@ -109,13 +110,16 @@ void tKelvorApp::Startup() {
 }
 
 void tKelvorApp::StartupSteps() {
-    ProgramFolder = FolderOf(ProgramFile());
+    ProgramFolder = FolderText(ProgramFile().parent_path());
     ApplicationName = applicationNameArg_;
     VersionText = versionTextArg_;
     ProgramNumber = programNumberArg_;
     Options = optionsArg_;
     Vorschauzoom = 60;
     Debug = false;
+    const tProgramLayout layout = tProgramLayout::OfProcess();
+    layout.CreateUserFolders();
+    settingsFolder_ = FolderText(layout.SettingsFolder());
     NumberFormats = std::make_unique<tZahlenFormatCollection>();
     Fonts = std::make_unique<tFontCollection>();
     Application().SetHelpFile(HelpFileName());
@@ -204,16 +208,16 @@ bool tKelvorApp::WriteSettings(const tUserList* userList, bool perUser) {
 }
 
 std::string tKelvorApp::SettingsFileName() const {
-    return ProgramFolder + ApplicationName + ".INI";
+    return settingsFolder_ + ApplicationName + ".INI";
 }
 std::string tKelvorApp::HelpFileName() const {
     return ProgramFolder + ApplicationName + ".HLP";
 }
 std::string tKelvorApp::UserListFileName() const {
-    return ProgramFolder + ApplicationName + ".USE";
+    return settingsFolder_ + ApplicationName + ".USE";
 }
 std::string tKelvorApp::SearchPathFileName() const {
-    return ProgramFolder + ApplicationName + ".MPE";
+    return settingsFolder_ + ApplicationName + ".MPE";
 }
 std::string tKelvorApp::LanguageFileName(uint8_t language) const {
     return ProgramFolder + ApplicationName + "." + LanguageFiles().Code(language);
@@ -506,15 +510,16 @@ void tKelvorApp::DoPathSettingsChanged(int code) {
 }
 
 void tKelvorApp::KonvertINIFiles() {
-    framework::KonvertINIFiles(ProgramFile(), SettingsFileName());
+    framework::KonvertINIFiles(settingsFolder_ + ProgramFile().filename().string(),
+                               SettingsFileName());
 }
 
 void tKelvorApp::LeseKelvorExtListEx() {
-    ReadExtensionList(ProgramFolder);
+    ReadExtensionList(settingsFolder_);
 }
 
 void tKelvorApp::SchreibeKelvorExtListEx() {
-    WriteExtensionList(ProgramFolder);
+    WriteExtensionList(settingsFolder_);
 }
 
 void tKelvorApp::ApplyMainFormFont(tForm* form, const tFontRecord* referenceFont) const {

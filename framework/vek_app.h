@@ -140,6 +140,9 @@ private:
     bool IdleHandler();
     void DetachFromProcess();
 
+    // Where the files the application object writes go: the program folder,
+    // or the user's settings folder for an installed program; with trailing "/".
+    std::string settingsFolder_;
     std::string applicationNameArg_;
     std::string versionTextArg_;
     int16_t programNumberArg_;

@@ -4,6 +4,7 @@
 #include "framework/in_out_error.h"
 #include "framework/ini_file.h"
 #include "framework/module_registry.h"
+#include "framework/program_layout.h"
 #include "framework/warning_line.h"
 #include "framework/win1252.h"
 
@@ -69,9 +70,9 @@ void WriteLines(std::initializer_list<std::string> lines, bool truncate) {
 
 // A switch file that cannot be read leaves every switch at its default; the
 // log module reads it first and says so once.
-bool ReadSwitch(const std::filesystem::path& programFile) {
+bool ReadSwitch(const std::filesystem::path& switchFile) {
     try {
-        const IniFile switches(programFile.parent_path() / "KELVOR.ini");
+        const IniFile switches(switchFile);
         if (switches.ReadError() != 0)
             ShowWarningLine(
                 NotReadMessage(switches.FileName(), switches.ReadError(), kMaxSettingsFileSize) +
@@ -137,10 +138,13 @@ void SetLogClock(std::function<DateTime()> clock) {
 }
 
 void StartLog(const std::filesystem::path& programFile) {
+    // The first module to start: an installed program's own folders are made here.
+    const tProgramLayout layout(programFile, tUserEnvironment::OfProcess());
+    layout.CreateUserFolders();
     LogState& state = State();
-    state.fileName = std::filesystem::path(programFile).replace_extension(".log");
+    state.fileName = layout.LogFile();
     state.level = kMinLevel;
-    state.enabled = ReadSwitch(programFile);
+    state.enabled = ReadSwitch(layout.SwitchFile());
     if (!state.enabled)
         return;
     std::error_code ignored;

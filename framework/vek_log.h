@@ -29,14 +29,17 @@ int LogFormat(std::string_view format, std::initializer_list<FormatArg> argument
 bool LogEnabled();
 // Current nesting depth, 1..50.
 int LogLevel();
-// The program file's path with the extension ".log".
+// The program file's name with the extension ".log", beside the program or,
+// for an installed program, in the user's state folder.
 const std::filesystem::path& LogFileName();
 
 // The source of the current date and time; an empty function restores local time.
 void SetLogClock(std::function<DateTime()> clock);
 
-// Module start: reads "Protokoll" of "Einstellungen" in KELVOR.ini beside the
-// program file, writes the header when the log file is new, then the start block.
+// Module start: creates an installed program's own folders (raises naming the
+// one that cannot be made), reads "Protokoll" of "Einstellungen" in the
+// KELVOR.ini in effect, writes the header when the log file is new, then the
+// start block.
 void StartLog(const std::filesystem::path& programFile);
 // Module end: writes the end block.
 void EndLog();

@@ -2,6 +2,7 @@
 
 #include "devicelink/vek_comport_enumerator.h"
 #include "framework/program_file.h"
+#include "framework/program_layout.h"
 #include "framework/tvobject_module.h"
 #include "framework/vek_extension_list.h"
 #include "framework/vek_log.h"
@@ -23,7 +24,9 @@ Application::Application(std::uint8_t language) {
     framework::RegisterObjectStreamModule(modules_);
     framework::RegisterExtensionListModule(modules_);
     framework::RegisterNumberHelpersModule(modules_);
-    devicelink::RegisterSerialPortSettingsModule(modules_, framework::ProgramFile());
+    // The module reads the KELVOR.ini beside the file it is given: the one in effect.
+    devicelink::RegisterSerialPortSettingsModule(
+        modules_, framework::tProgramLayout::OfProcess().SwitchFile());
     localization::RegisterLanguageFileModule(modules_);
     localization::RegisterLanguageProjectModule(modules_);
     try {

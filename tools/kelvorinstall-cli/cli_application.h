@@ -19,9 +19,10 @@ public:
 };
 
 // The framework's modules and the same application object as the GUI, with
-// KELVOR.ini, the log, the settings and the language file of the language
-// (KelvorInstall.049 for German) from the program's folder; stopped in
-// reverse. Needs the pump and the dialogs installed.
+// the language file of the language (KelvorInstall.049 for German) from the
+// program's folder, and KELVOR.ini, the log and the settings where the
+// program's layout keeps them; stopped in reverse. Needs the pump and the
+// dialogs installed.
 class Application {
 public:
     explicit Application(std::uint8_t language = 0);

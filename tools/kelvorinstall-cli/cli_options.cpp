@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include "framework/program_layout.h"
 #include "localization/language_table.h"
 
 #include <charconv>
@@ -46,6 +47,16 @@ const char* const kUsage =
     "  -h, --help | --version\n";
 
 const char* const kVersionText = "kelvorinstall-cli " KELVOR_VERSION "\n";
+
+std::string SamplesHelpLine() {
+    std::filesystem::path samples = framework::tProgramLayout::OfProcess().SamplesFolder();
+    if (samples.empty())
+        samples = KELVOR_BUILD_SAMPLES_DIR;
+    std::error_code error;
+    if (!std::filesystem::is_directory(samples, error))
+        return {};
+    return "Sample install folders: " + samples.string() + "\n";
+}
 
 namespace {
 

@@ -41,4 +41,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, bool s
 extern const char* const kUsage;
 extern const char* const kVersionText;
 
+// The last line of --help: where the sample install folders are (the
+// installed program's, else the build's); empty when there are none.
+std::string SamplesHelpLine();
+
 } // namespace cli

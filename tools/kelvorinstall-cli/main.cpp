@@ -126,7 +126,10 @@ int main(int argc, char** argv) {
     if (!options)
         return UsageError(err, error);
     if (options->help || options->version) {
-        out << (options->help ? cli::kUsage : cli::kVersionText) << std::flush;
+        if (options->help)
+            out << cli::kUsage << cli::SamplesHelpLine() << std::flush;
+        else
+            out << cli::kVersionText << std::flush;
         return cli::kExitInstalled;
     }
     const auto port = cli::ParsePortName(options->port.empty() ? "COM1" : options->port, error);

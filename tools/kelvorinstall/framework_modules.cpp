@@ -2,6 +2,7 @@
 
 #include "devicelink/vek_comport_enumerator.h"
 #include "framework/program_file.h"
+#include "framework/program_layout.h"
 #include "framework/tvobject_module.h"
 #include "framework/vek_extension_list.h"
 #include "framework/vek_log.h"
@@ -19,10 +20,12 @@ FrameworkModules::FrameworkModules() {
     framework::RegisterObjectStreamModule(modules_);
     framework::RegisterExtensionListModule(modules_);
     framework::RegisterNumberHelpersModule(modules_);
-    devicelink::RegisterSerialPortSettingsModule(modules_, framework::ProgramFile());
+    // Both modules read the KELVOR.ini beside the file they are given: the one in effect.
+    const auto switchFile = framework::tProgramLayout::OfProcess().SwitchFile();
+    devicelink::RegisterSerialPortSettingsModule(modules_, switchFile);
     localization::RegisterLanguageFileModule(modules_);
     localization::RegisterLanguageProjectModule(modules_);
-    localization::RegisterLanguageEditorSwitchModule(modules_, framework::ProgramFile());
+    localization::RegisterLanguageEditorSwitchModule(modules_, switchFile);
     try {
         modules_.StartAll();
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include "devicelink/vek_comport_status.h"
 #include "framework/dialogs.h"
 #include "framework/program_file.h"
+#include "framework/program_layout.h"
 #include "gui/framework/modal.h"
 #include "gui/framework/qt_application.h"
 #include "gui/framework/qt_dialogs.h"
@@ -24,13 +25,23 @@ std::string ProgramFolder() {
     return framework::ProgramFile().parent_path().string() + "/";
 }
 
+// An installed program's own: its install root and its samples in the shared
+// data; empty when the folder is not there.
+std::string InstalledFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error) ? folder.string() + "/" : "";
+}
+
 // The demo opens on the sample folders; the program's own root otherwise.
 std::string StartFolder(bool demo) {
-    const std::string root = install::InstallRoot(ProgramFolder());
+    const framework::tProgramLayout layout = framework::tProgramLayout::OfProcess();
+    const std::string root = layout.Installed() ? InstalledFolder(layout.InstallRoot())
+                                                : install::InstallRoot(ProgramFolder());
     if (!demo)
         return root;
     const std::string samples =
-        kelvorinstall::SampleFolders(framework::ProgramFile().parent_path());
+        layout.Installed() ? InstalledFolder(layout.SamplesFolder())
+                           : kelvorinstall::SampleFolders(framework::ProgramFile().parent_path());
     if (samples.empty())
         std::cerr << "kelvorinstall: the sample folders are missing (scripts/build generates "
                      "them); the demo opens on "
