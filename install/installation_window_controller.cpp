@@ -59,8 +59,10 @@ uint32_t AcceptedFamiliesFor(uint32_t families, bool targetOld, bool targetNew) 
 }
 
 tDlgPblockInstallationController::tDlgPblockInstallationController(
-    tInstallationWindowView& view, devicelink::tComPortStatus& portStatus)
-    : view_(view), app_(std::make_unique<framework::tSimpleApp>("KelvorInstall", "1.0")),
+    tInstallationWindowView& view, devicelink::tComPortStatus& portStatus,
+    framework::tSimpleAppOptions appOptions)
+    : view_(view),
+      app_(std::make_unique<framework::tSimpleApp>("KelvorInstall", "1.0", appOptions)),
       port_(
           std::make_unique<devicelink::tTavlixComport>(std::make_unique<devicelink::MappedPort>())),
       run_(std::make_unique<tInstallationRun>(*port_, [this] { return view_.CreateCopyWindow(); })),

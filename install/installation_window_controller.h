@@ -99,8 +99,11 @@ public:
 // Its handlers carry the names the window's layout binds.
 class tDlgPblockInstallationController {
 public:
+    // appOptions: how the window's application object starts (its language,
+    // whether language editing is permitted).
     tDlgPblockInstallationController(tInstallationWindowView& view,
-                                     devicelink::tComPortStatus& portStatus);
+                                     devicelink::tComPortStatus& portStatus,
+                                     framework::tSimpleAppOptions appOptions = {});
     ~tDlgPblockInstallationController();
     tDlgPblockInstallationController(const tDlgPblockInstallationController&) = delete;
     tDlgPblockInstallationController& operator=(const tDlgPblockInstallationController&) = delete;

@@ -103,6 +103,9 @@ public:
     void ActionSaveExecute();
     void ActionCompileExecute();
     void CBoxBackupsClick(bool checked) { backups_ = checked; }
+    // FormResize: the first column takes half of the tree's client width, the
+    // second the rest.
+    static int FirstColumnWidth(int treeClientWidth) { return treeClientWidth / 2; }
 
     // The range items file of a range, in the folder of the search path "Spracheditor".
     std::string GetRangeItemsFileName(const tRange* range) const;

@@ -27,7 +27,8 @@ void SetIfGiven(const std::string& text, const std::function<void(const QString&
 
 } // namespace
 
-tDlgPblockInstallation::tDlgPblockInstallation(devicelink::tComPortStatus& portStatus)
+tDlgPblockInstallation::tDlgPblockInstallation(devicelink::tComPortStatus& portStatus,
+                                               framework::tSimpleAppOptions appOptions)
     : QDialog(nullptr), ui_(std::make_unique<Ui::tDlgPblockInstallation>()) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -44,7 +45,8 @@ tDlgPblockInstallation::tDlgPblockInstallation(devicelink::tComPortStatus& portS
     ui_->Panel1->installEventFilter(this);
     ui_->Panel2->installEventFilter(this);
     install::tInstallationWindowView& view = *this;
-    controller_ = std::make_unique<install::tDlgPblockInstallationController>(view, portStatus);
+    controller_ =
+        std::make_unique<install::tDlgPblockInstallationController>(view, portStatus, appOptions);
     keyPreview_ = std::make_unique<FormKeyPreview>(*this, controller_->FormKeyDown);
     Connect();
     CentreOnScreen();

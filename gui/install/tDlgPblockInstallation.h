@@ -24,7 +24,9 @@ class tDlgPblockInstallation : public QDialog, private install::tInstallationWin
     Q_OBJECT
 
 public:
-    explicit tDlgPblockInstallation(devicelink::tComPortStatus& portStatus);
+    // appOptions: how the window's application object starts.
+    explicit tDlgPblockInstallation(devicelink::tComPortStatus& portStatus,
+                                    framework::tSimpleAppOptions appOptions = {});
     ~tDlgPblockInstallation() override;
 
     install::tDlgPblockInstallationController& Controller() { return *controller_; }

@@ -1,6 +1,7 @@
 // kelvorinstall: the installation window a service technician uses.
 #include "demo.h"
 #include "framework_modules.h"
+#include "installation_window.h"
 #include "program_options.h"
 
 #include "devicelink/vek_comport_status.h"
@@ -11,7 +12,6 @@
 #include "gui/framework/qt_application.h"
 #include "gui/framework/qt_dialogs.h"
 #include "gui/framework/qt_pump.h"
-#include "gui/install/tDlgPblockInstallation.h"
 #include "install/installation_window_controller.h"
 
 #include <iostream>
@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kExitUsage = 64;
-constexpr uint8_t kStartOptions = 20; // old protocol, baud rates selectable, no auto close
 
 std::string ProgramFolder() {
     return framework::ProgramFile().parent_path().string() + "/";
@@ -51,17 +50,14 @@ std::string StartFolder(bool demo) {
 
 // The start-up: port status, install root, the window shown modally, then
 // everything freed in order.
-void RunInstallationWindow(bool demo) {
+void RunInstallationWindow(const kelvorinstall::ProgramOptions& options) {
     auto portStatus =
-        demo
+        options.demo
             ? std::make_unique<devicelink::tComPortStatus>(kelvorinstall::DemoDevices::Enumerator())
             : std::make_unique<devicelink::tComPortStatus>();
     portStatus->PortNumber = 1;
-    const std::string folder = StartFolder(demo);
-    auto window = std::make_unique<gui::tDlgPblockInstallation>(*portStatus);
-    window->Controller().SetOptions(kStartOptions);
-    window->Controller().SetStartFolder(folder);
-    window->Controller().SetRootFolder(folder);
+    const std::string folder = StartFolder(options.demo);
+    auto window = kelvorinstall::CreateInstallationWindow(*portStatus, folder, options);
     gui::ExecModal(*window);
     window.reset();
     portStatus.reset();
@@ -92,7 +88,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<kelvorinstall::DemoDevices> demo;
     if (options.demo)
         demo = std::make_unique<kelvorinstall::DemoDevices>();
-    RunInstallationWindow(options.demo);
+    kelvorinstall::InstallLanguageEditorWindows();
+    RunInstallationWindow(options);
     // Without a main form the platform application ends at once.
     framework::SetApplicationTitle("KelvorInstall");
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ extern const char* const kUsage;
 
 struct ProgramOptions {
     bool demo = false;
+    bool translate = false; // the language editor permitted
+    uint8_t language = 0;   // the language number of --language; German unless given
     bool help = false;
     std::string error; // a usage error, in words
 };
