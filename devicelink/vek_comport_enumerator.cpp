@@ -52,14 +52,14 @@ void ReadSerialPortSettings(const framework::CustomIniFile& ini, tSerialPortSett
 }
 
 void RegisterSerialPortSettingsModule(framework::ModuleRegistry& registry,
-                                      std::filesystem::path programFile) {
+                                      std::filesystem::path kelvorIni) {
     registry.Register(
         framework::ModuleSlot::SerialPortSettings,
-        [programFile = std::move(programFile)] {
+        [kelvorIni = std::move(kelvorIni)] {
             framework::LogLine("\xB7 VEK_ComPortEnumerator (initialization) ...",
                                framework::LogBegin);
             try {
-                framework::IniFile ini(programFile.parent_path() / "KELVOR.ini");
+                framework::IniFile ini(kelvorIni);
                 ReadSerialPortSettings(ini, SerialPortSettings(), PortTable::Global());
             } catch (const std::exception&) {
                 // An unreadable switch file leaves the defaults.

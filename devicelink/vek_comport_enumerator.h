@@ -35,9 +35,9 @@ tSerialPortSettings& SerialPortSettings();
 // or unreadable file leaves the defaults.
 void ReadSerialPortSettings(const framework::CustomIniFile& ini, tSerialPortSettings& settings,
                             PortTable& table);
-// The serial-port settings module: reads KELVOR.ini beside the program file once at start.
+// The serial-port settings module: reads the KELVOR.ini in effect once at start.
 void RegisterSerialPortSettingsModule(framework::ModuleRegistry& registry,
-                                      std::filesystem::path programFile);
+                                      std::filesystem::path kelvorIni);
 
 struct tPortInfo {
     int32_t Number;

@@ -97,13 +97,13 @@ void ReadKeyboardRedirection(const std::filesystem::path& kelvorIni) {
 }
 
 void RegisterLanguageEditorSwitchModule(framework::ModuleRegistry& registry,
-                                        std::filesystem::path programFile) {
+                                        std::filesystem::path kelvorIni) {
     registry.Register(
         framework::ModuleSlot::LanguageEditorSwitch,
-        [programFile = std::move(programFile)] {
+        [kelvorIni = std::move(kelvorIni)] {
             framework::LogLine("\xB7 VEK_LanguageProjectEditor (initialization) ...",
                                framework::LogBegin);
-            ReadKeyboardRedirection(programFile.parent_path() / "KELVOR.ini");
+            ReadKeyboardRedirection(kelvorIni);
             framework::LogLine("\xB7 ... VEK_LanguageProjectEditor (initialization)",
                                framework::LogEnd);
         },

@@ -41,9 +41,9 @@ struct tKeyDownSlot {
 // the file says otherwise; a file that cannot be read leaves it true.
 bool KeyboardRedirection();
 void ReadKeyboardRedirection(const std::filesystem::path& kelvorIni);
-// The language editor keyboard switch module: reads KELVOR.ini beside the program file once.
+// The language editor keyboard switch module: reads the KELVOR.ini in effect once.
 void RegisterLanguageEditorSwitchModule(framework::ModuleRegistry& registry,
-                                        std::filesystem::path programFile);
+                                        std::filesystem::path kelvorIni);
 
 // Opens the language editor on a project for the categories (none: the
 // items without category); compiled runs after each successful compilation.

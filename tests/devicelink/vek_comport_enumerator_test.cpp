@@ -301,7 +301,7 @@ TEST(SerialPortSettings, ModuleReadsTheFileBesideTheProgramOnce) {
     const tSerialPortSettings before = SerialPortSettings();
     {
         framework::ModuleRegistry registry;
-        RegisterSerialPortSettingsModule(registry, dir / "kelvorinstall");
+        RegisterSerialPortSettingsModule(registry, dir / "KELVOR.ini");
         registry.StartAll();
         EXPECT_EQ(SerialPortSettings().Ausnahmen, "9");
     }

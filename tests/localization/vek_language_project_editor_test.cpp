@@ -168,7 +168,7 @@ TEST_F(LanguageProjectEditorTest, KeyboardRedirectionOffLeavesTheFormAlone) {
     auto app = EditingApp();
     folder.Write("KELVOR.ini", "[Einstellungen]\r\nTastaturumleitung=0\r\n");
     framework::ModuleRegistry modules;
-    RegisterLanguageEditorSwitchModule(modules, folder / "kelvorinstall");
+    RegisterLanguageEditorSwitchModule(modules, folder / "KELVOR.ini");
     modules.StartAll();
     EXPECT_FALSE(KeyboardRedirection());
     TLanguageProjectEditor editor(&form);

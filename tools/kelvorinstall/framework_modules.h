@@ -4,8 +4,8 @@
 
 namespace kelvorinstall {
 
-// The framework's modules for the window program, KELVOR.ini and the log
-// beside the program: started before the installation window creates the
+// The framework's modules for the window program, the language editor's
+// keyboard switch among them: started before the installation window creates the
 // application object, stopped in reverse after the window is gone. Needs the
 // pump and the dialogs installed.
 class FrameworkModules {
