@@ -381,3 +381,32 @@ TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed
     EXPECT_EQ(Mode(configHome / "kelvorinstall"), 0700u);
     EXPECT_EQ(Tree(root), before) << "the unpacked tree changed";
 }
+
+TEST_F(PackagesTest, InstalledProgramRefusesToTranslateAndSaysWhy) {
+    const XDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    fs::create_directories(home / "runtime");
+    GiveToOrdinaryUser(home.Path());
+    fs::permissions(home / "runtime", fs::perms(0700));
+    std::vector<std::string> environment = Environment();
+    environment.push_back("DISPLAY=" + display.Name());
+    environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+
+    UserProgram program({Program("kelvorinstall"), "--translate"}, environment);
+    unsigned long message = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!message && std::chrono::steady_clock::now() < end) {
+        message = display.Window("Fehler");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_NE(message, 0u) << "no error message\n" << program.Wait(1000).output;
+    display.Screenshot(message, "packaged-kelvorinstall-translate-refused");
+    Finished ended;
+    for (int attempt = 0; attempt < 10 && ended.status == -1; ++attempt) {
+        display.Xdotool({"windowfocus", "--sync", std::to_string(message), "key", "Return"});
+        ended = program.Wait(3000);
+    }
+    EXPECT_EQ(ended.status, 1) << ended.output;
+    EXPECT_TRUE(Contains(ended.output, "tragbare Kopie des Programmordners")) << ended.output;
+    EXPECT_TRUE(Contains(ended.output, "/usr/lib/kelvorinstall")) << ended.output;
+}

@@ -8,6 +8,8 @@
 #include "framework/dialogs.h"
 #include "framework/program_file.h"
 #include "framework/program_layout.h"
+#include "framework/vek_msg.h"
+#include "framework/win1252.h"
 #include "gui/framework/modal.h"
 #include "gui/framework/qt_application.h"
 #include "gui/framework/qt_dialogs.h"
@@ -63,6 +65,17 @@ void RunInstallationWindow(const kelvorinstall::ProgramOptions& options) {
     portStatus.reset();
 }
 
+// The installed program folder is never written, so the language editor
+// would lose the translator's work: the refusal is shown and written out.
+bool TranslationRefused() {
+    const std::string refusal = framework::tProgramLayout::OfProcess().TranslationRefusal();
+    if (refusal.empty())
+        return false;
+    std::cerr << "kelvorinstall: " << framework::Utf8(refusal) << "\n";
+    framework::ShowErrorMessage(refusal);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +95,8 @@ int main(int argc, char** argv) {
     gui::QtPump pump;
     framework::ScopedPump installedPump(pump);
     gui::QtDialogs dialogs;
+    if (options.translate && TranslationRefused())
+        return 1;
     kelvorinstall::FrameworkModules modules;
     if (!modules.Started())
         return 1;
