@@ -147,6 +147,31 @@ TEST_F(LanguageProjectEditor, ChosenLanguagesAndBackupsComeBackNextTime) {
     EXPECT_FALSE(again->backups);
 }
 
+// Settings that cannot be read or written are said; the editor works on.
+TEST_F(LanguageProjectEditor, SettingsThatCannotBeReadOrWrittenAreSaid) {
+    StoreLanguages();
+    // A folder where the settings file was: no one may read or write it, root neither.
+    const std::filesystem::path settings = dir / "KelvorInstall.INI";
+    std::filesystem::remove(settings);
+    std::filesystem::create_directory(settings);
+    {
+        const auto w = Open();
+        ASSERT_EQ(MessageTexts().size(), 1u);
+        EXPECT_TRUE(MessageTexts()[0].starts_with("Fehler beim Lesen der Einstellungen.\r"))
+            << MessageTexts()[0];
+        EXPECT_GT(MessageTexts()[0].size(),
+                  std::string("Fehler beim Lesen der Einstellungen.\r").size());
+        EXPECT_EQ(dialogs.LastMessage().Kind, framework::MessageKind::Error);
+        EXPECT_EQ(w->rows, 4);
+        EXPECT_EQ(w->controller.DisplayLanguage(), localization::kNoLanguage);
+    }
+    ASSERT_EQ(MessageTexts().size(), 2u);
+    EXPECT_TRUE(MessageTexts()[1].starts_with("Fehler beim Sichern der Einstellungen.\r"))
+        << MessageTexts()[1];
+    EXPECT_EQ(dialogs.LastMessage().Kind, framework::MessageKind::Error);
+    std::filesystem::remove(settings);
+}
+
 // Nothing was chosen in an editor that did not open: the stored choice stays.
 TEST_F(LanguageProjectEditor, AnEditorThatDoesNotOpenSaysWhyAndWritesNoSettings) {
     StoreLanguages("044", "049");
@@ -291,6 +316,12 @@ TEST_F(LanguageProjectEditor, SavingWithBackupsKeepsTheOldContentBeside) {
     EXPECT_EQ(w->calls, std::vector<std::string>{"EndEditing"});
     EXPECT_EQ(dialogs.Messages().at(0).Text,
               framework::Win1252("Einträge für die Bereiche wirklich speichern?"));
+    const auto& shown = dialogs.Shown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown[shown.size() - 2].Shown, ts::ShownDialog::What::InfoWindow);
+    EXPECT_EQ(shown[shown.size() - 2].Text,
+              framework::Win1252("Bereichseinträge werden gespeichert ..."));
+    EXPECT_EQ(shown.back().Shown, ts::ShownDialog::What::InfoWindowClosed);
     EXPECT_EQ(ts::ReadFile(dir / "Spracheditor/Allgemein.~dri"), kGeneral);
     EXPECT_FALSE(std::filesystem::exists(dir / "Spracheditor/Drucken.~dri"));
     const auto saved = localization::LoadRangeItems(RangeFile("Allgemein").string());

@@ -15,6 +15,7 @@
 #include "tests/gui/localization/support/translator_folder.h"
 #include "tests/gui/localization/support/window_actions.h"
 #include "tests/gui/support/window_test.h"
+#include "tests/install/support/simulated_devices.h"
 #include "tests/support/recorded_beeps.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -251,6 +252,15 @@ TEST_F(TranslateModeTest, Language044ShowsTheWindowInEnglish) {
     Child<QCheckBox>(*window, "ChkAlt").click();
     EXPECT_EQ(window->windowTitle(), "Install programs (new protocol)");
     CheckWindow(*window, "EnglishVestrano");
+
+    // A run against the simulated device ends with the English outcome.
+    installtest::SimulatedDevices devices;
+    status.PortNumber = installtest::SimulatedDevices::kVestranoPort;
+    for (const char* dialog : {"TDlgVerbindungsaufbau", "TDlgTavlixKopieren"})
+        windows.OnShow[dialog] = [](QWidget& shown) { CheckWindow(shown, "English"); };
+    testgui::ClickButton(*window, "BtnInstall");
+    EXPECT_EQ(devices.Records.size(), 1u);
+    EXPECT_EQ(LastMessage(), "The installation was completed successfully.");
 }
 
 TEST_F(TranslateModeTest, AMissingOrDamagedLanguageFileIsAStartFailureNamingIt) {
