@@ -340,7 +340,7 @@ TEST_F(AppTest, SettingsFileTheUserMayNotReadFailsTheStart) {
     EXPECT_EQ(Setting("Druckereinstellungen", "ObererRand"), ::geteuid() == 0 ? "200" : "<none>");
 }
 
-// Step 17: two-digit years are placed from 49 years before to 50 after this year.
+// Start-up places two-digit years from 49 years before to 50 after this year.
 TEST_F(AppTest, StartSetsTheTwoDigitYearWindow) {
     WithLanguageFile();
     const int year = LocalNow().Year;

@@ -610,6 +610,29 @@ TEST_F(InstallationRunTest, GivenUpConfirmationOfTheLastFileFailsTheRun) {
     EXPECT_EQ(blocks[blocks.size() - 3].direction, devicelink::BlockRecord::Sent);
 }
 
+TEST_F(InstallationRunTest, OutputTimeOutAtAFileConfirmationIsAskedAboutToo) {
+    // After MAIN.EXE's last data block (the only one of 1000 bytes) the PC's
+    // output stops, so its checksum bytes for the confirmation cannot leave.
+    std::vector<devicelink::BlockRecord> blocks;
+    dialogs.Answer(framework::mrNo);
+    ASSERT_TRUE(RunWith({}, false, -1, [&blocks](testsupport::DeviceLink& l) {
+        l.port.SetBlockTrace([&blocks, &l](const devicelink::BlockRecord& r) {
+            blocks.push_back(r);
+            if (r.direction == devicelink::BlockRecord::Sent && r.length == 1000)
+                l.modem.HoldOutput(devicelink::VirtualNullModem::Near, true);
+        });
+    }));
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.back().direction, devicelink::BlockRecord::Received);
+    EXPECT_EQ(blocks.back().result, devicelink::kOutputTimeout);
+    EXPECT_EQ(run->LastResult, kRunMarked | kRunFileFailed);
+    const auto messages = dialogs.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Text, "T715\r\nT716");
+    EXPECT_EQ(messages[1].Text,
+              "T711\n\r\n\rFehler beim Empfangen der Erfolgsmeldung (Fehler: 1003)");
+}
+
 TEST_F(InstallationRunTest, CancelBetweenBlocksDoesNotWaitForTheConfirmation) {
     // The Cancel click is taken while the copy window repaints, between two
     // blocks of MAIN.EXE: its data stop, and no confirmation is awaited.
