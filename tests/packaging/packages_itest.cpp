@@ -378,6 +378,8 @@ TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed
         closed = program.Wait(3000);
     }
     EXPECT_EQ(closed.status, 0) << closed.output;
+    // It found the packaged samples to open on.
+    EXPECT_FALSE(Contains(closed.output, "sample folders are missing")) << closed.output;
     EXPECT_EQ(Mode(configHome / "kelvorinstall"), 0700u);
     EXPECT_EQ(Tree(root), before) << "the unpacked tree changed";
 }
