@@ -106,8 +106,10 @@ bool Contains(const std::string& text, const std::string& part) {
 class XDisplay {
 public:
     XDisplay()
-        : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten",
-                   "tcp"},
+        // -noreset: by default the server resets when its last client leaves,
+        // and a program connecting during the reset is turned away.
+        : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24",
+                   "-nolisten", "tcp"},
                   {}, false) {
         // The server writes the number of the display it took; warnings may come first.
         for (std::string line; !(line = server_.ReadLine(30000)).empty();)
@@ -185,6 +187,16 @@ protected:
                 "PATH=/usr/bin:/bin",
                 "LANG=C.UTF-8",
                 "KELVOR_SIM_PACING=0"};
+    }
+    // The same, with the display and a runtime folder of the user's own.
+    std::vector<std::string> DisplayEnvironment(const XDisplay& display) {
+        fs::create_directories(home / "runtime");
+        GiveToOrdinaryUser(home.Path());
+        fs::permissions(home / "runtime", fs::perms(0700));
+        std::vector<std::string> environment = Environment();
+        environment.push_back("DISPLAY=" + display.Name());
+        environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+        return environment;
     }
     std::string Program(const std::string& name) const {
         return (root / "usr/bin" / name).string();
@@ -345,12 +357,7 @@ TEST_F(PackagesTest, DesktopEntryIsValidAndOffersTheDemo) {
 TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed) {
     const XDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    fs::create_directories(home / "runtime");
-    GiveToOrdinaryUser(home.Path());
-    fs::permissions(home / "runtime", fs::perms(0700));
-    std::vector<std::string> environment = Environment();
-    environment.push_back("DISPLAY=" + display.Name());
-    environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    const std::vector<std::string> environment = DisplayEnvironment(display);
     const auto before = Tree(root);
 
     UserProgram program({Program("kelvorinstall"), "--demo"}, environment);
@@ -387,12 +394,7 @@ TEST_F(PackagesTest, DemoOpensTheInstallationWindowOnAnXDisplayAndEndsWhenClosed
 TEST_F(PackagesTest, InstalledProgramRefusesToTranslateAndSaysWhy) {
     const XDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    fs::create_directories(home / "runtime");
-    GiveToOrdinaryUser(home.Path());
-    fs::permissions(home / "runtime", fs::perms(0700));
-    std::vector<std::string> environment = Environment();
-    environment.push_back("DISPLAY=" + display.Name());
-    environment.push_back("XDG_RUNTIME_DIR=" + (home / "runtime").string());
+    const std::vector<std::string> environment = DisplayEnvironment(display);
 
     UserProgram program({Program("kelvorinstall"), "--translate"}, environment);
     unsigned long message = 0;

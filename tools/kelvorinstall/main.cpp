@@ -44,9 +44,10 @@ std::string StartFolder(bool demo) {
         layout.Installed() ? InstalledFolder(layout.SamplesFolder())
                            : kelvorinstall::SampleFolders(framework::ProgramFile().parent_path());
     if (samples.empty())
-        std::cerr << "kelvorinstall: the sample folders are missing (scripts/build generates "
-                     "them); the demo opens on "
-                  << root << "\n";
+        std::cerr << "kelvorinstall: the sample folders are missing ("
+                  << (layout.Installed() ? layout.SamplesFolder().string()
+                                         : std::string("scripts/build generates them"))
+                  << "); the demo opens on " << root << "\n";
     return samples.empty() ? root : samples;
 }
 
