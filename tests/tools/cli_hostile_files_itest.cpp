@@ -32,6 +32,10 @@ struct HostileCase {
 };
 
 const std::string kNotRegular = "keine regul\xC3\xA4re Datei";
+const std::string kOver16MiB = "gr\xC3\xB6\xC3\x9F"
+                               "er als 16 MiB";
+const std::string kOver1MiB = "gr\xC3\xB6\xC3\x9F"
+                              "er als 1 MiB";
 const std::string kDefaults = " Es gelten die Voreinstellungen.";
 constexpr std::uintmax_t kMiB = 1 << 20;
 
@@ -40,13 +44,13 @@ constexpr std::uintmax_t kMiB = 1 << 20;
 const std::vector<HostileCase> kCases = {
     {"KelvorInstall.049", Kind::Fifo, 0, 6, kNotRegular, ""},
     {"KelvorInstall.049", Kind::LinkToDevZero, 0, 6, kNotRegular, ""},
-    {"KelvorInstall.049", Kind::Sparse, 1024 * kMiB, 6, "gr\xC3\xB6\xC3\x9F" "er als 16 MiB", ""},
+    {"KelvorInstall.049", Kind::Sparse, 1024 * kMiB, 6, kOver16MiB, ""},
     {"KelvorInstall.INI", Kind::Fifo, 0, 6, kNotRegular, ""},
     {"KelvorInstall.INI", Kind::LinkToDevZero, 0, 6, kNotRegular, ""},
-    {"KelvorInstall.INI", Kind::Sparse, kMiB + 1, 6, "gr\xC3\xB6\xC3\x9F" "er als 1 MiB", ""},
+    {"KelvorInstall.INI", Kind::Sparse, kMiB + 1, 6, kOver1MiB, ""},
     {"KELVOR.ini", Kind::Fifo, 0, 5, kNotRegular, kDefaults},
     {"KELVOR.ini", Kind::LinkToDevZero, 0, 5, kNotRegular, kDefaults},
-    {"KELVOR.ini", Kind::Sparse, kMiB + 1, 5, "gr\xC3\xB6\xC3\x9F" "er als 1 MiB", kDefaults},
+    {"KELVOR.ini", Kind::Sparse, kMiB + 1, 5, kOver1MiB, kDefaults},
     {"kelvorinstall-cli.log", Kind::Fifo, 0, 6, kNotRegular, ""},
     {"kelvorinstall-cli.log", Kind::LinkToDevZero, 0, 6, kNotRegular, ""},
 };
@@ -82,8 +86,8 @@ void ExpectUnchanged(const fs::path& path, Kind kind, std::uintmax_t size) {
 
 // The program's folder as it starts well: its language file, the log switched on.
 void Restore(const testsupport::TempDir& dir) {
-    for (const char* name : {"KelvorInstall.049", "KelvorInstall.INI", "KELVOR.ini",
-                             "kelvorinstall-cli.log"})
+    for (const char* name :
+         {"KelvorInstall.049", "KelvorInstall.INI", "KELVOR.ini", "kelvorinstall-cli.log"})
         fs::remove(dir / name);
     fs::copy_file(kCli.parent_path() / "KelvorInstall.049", dir / "KelvorInstall.049");
     dir.Write("KELVOR.ini", "[Einstellungen]\r\nProtokoll=1\r\n");
@@ -115,13 +119,46 @@ TEST(CliHostileFiles, SpecialAndOversizedFilesBesideTheProgramAreRefusedByName) 
 
         const CliResult result = RunBounded(program, (dir / "empty").string());
         EXPECT_EQ(result.status, c.status) << result.err;
-        const std::string refusal =
-            "Die Datei \"" + hostile.string() + "\" wird nicht gelesen (" + c.reason + ")." + c.after;
+        const std::string refusal = "Die Datei \"" + hostile.string() + "\" wird nicht gelesen (" +
+                                    c.reason + ")." + c.after;
         const std::string writeError =
             "Fehler beim Schreiben der Datei \"" + hostile.string() + "\" (" + c.reason + ").";
         const bool isLog = std::string(c.file).ends_with(".log");
         EXPECT_NE(result.err.find(isLog ? writeError : refusal), std::string::npos) << result.err;
         ExpectUnchanged(hostile, c.kind, c.size);
+    }
+}
+
+// A language file that does not load in full is a failed start, never a run
+// with blank messages.
+TEST(CliHostileFiles, DamagedLanguageFilesFailTheStartNamingThem) {
+    const std::string built = testsupport::ReadFile(kCli.parent_path() / "KelvorInstall.049");
+    ASSERT_GT(built.size(), 26u);
+    std::string withoutItems = built.substr(0, 26);
+    withoutItems[25] = '\0';
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {built.substr(0, 25),
+         "Die Datei ist unvollst\xC3\xA4ndig: sie endet vor ihrem letzten Text."},
+        {withoutItems, "Die Datei enth\xC3\xA4lt nur 0 Texte, die Programme brauchen"},
+        {built + "xx", "Die Datei ist besch\xC3\xA4"
+                       "digt: nach ihrem letzten Text folgen weitere Bytes."},
+    };
+    testsupport::TempDir dir;
+    const fs::path program = dir / "kelvorinstall-cli";
+    fs::copy_file(kCli, program);
+    fs::create_directory(dir / "empty");
+    const fs::path file = dir / "KelvorInstall.049";
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason);
+        dir.Write("KelvorInstall.049", bytes);
+        const CliResult result = RunBounded(program, (dir / "empty").string());
+        EXPECT_EQ(result.status, 6) << result.err;
+        EXPECT_NE(result.err.find("Fehler beim \xC3\x96"
+                                  "ffnen der Sprachdatei \"" +
+                                  file.string() + "\".\n" + reason),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out, "");
     }
 }
 
