@@ -3,15 +3,11 @@
 #include "devicelink/rfc2217_protocol.h"
 #include "framework/date_time.h"
 #include "framework/ini_file.h"
-#include "framework/tvobject_item_collection.h"
-#include "framework/tvobject_markierungen.h"
-#include "framework/tvobject_memory_stream.h"
-#include "framework/tvobject_stream_item.h"
-#include "framework/tvobject_string_collection.h"
 #include "framework/vek_extension_list.h"
 #include "framework/win1252.h"
 #include "fuzz/scratch_folder.h"
 #include "localization/vek_language_file.h"
+#include "tests/support/stream_classes.h"
 #include "tests/localization/support/frames.h"
 #include "tests/localization/support/project_bytes.h"
 #include "tools/samplegen/sample_folder.h"
@@ -41,12 +37,6 @@ std::string WrittenSettings(void (*fill)(framework::IniFile&)) {
         ini.UpdateFile();
     }
     return FileBytes(file);
-}
-
-std::string Stored(const framework::tStreamable* object) {
-    framework::tTVMemoryStream stream(0);
-    stream.Put(object);
-    return std::string(stream.Memory(), static_cast<size_t>(stream.Size()));
 }
 
 std::string AsText(const devicelink::rfc2217::Bytes& bytes) {
@@ -157,30 +147,7 @@ void AddLanguageSeeds(SeedStore& store, const fs::path& languageFile) {
 
 void AddObjectStreamSeeds(SeedStore& store) {
     using namespace framework;
-    // One stored object of every framework class, nested.
-    auto outer = std::make_unique<tCollection>(4, 4);
-    auto strings = std::make_unique<tStringCollectionEx>(2, 2);
-    strings->Insert(new PString(NewStr("beta")));
-    strings->Insert(new PString(NewStr("alpha")));
-    auto unsorted = std::make_unique<tStrUnsortedCollection>(1, 1);
-    unsorted->Insert(new PString(NewStr("x")));
-    auto sorted = std::make_unique<tSortedItemCollection>(2, 2);
-    sorted->InsertValue(5);
-    sorted->InsertValue(-5);
-    auto tagged = std::make_unique<TExItemCollection>(1, 1);
-    tagged->Insert(ItemOfValue(9));
-    auto marks = std::make_unique<tMarkierungen>(2, 2);
-    marks->Mark(70);
-    auto item = std::make_unique<tStreamItem>();
-    item->Text = NewStr("text");
-    auto inner = std::make_unique<tCollection>(2, 2);
-    inner->Insert(item.release());
-    inner->Insert(unsorted.release());
-    for (tStreamable* part :
-         std::initializer_list<tStreamable*>{strings.release(), sorted.release(), tagged.release(),
-                                             marks.release(), inner.release(), nullptr})
-        outer->Insert(part);
-    store.Add("object_stream_fuzz", "nested", Stored(outer.get()));
+    store.Add("object_stream_fuzz", "nested", testsupport::NestedFrameworkObjects());
     store.Add("object_stream_fuzz", "language-items",
               testsupport::Collection({testsupport::LanguageItem(1, "Text")}));
 

@@ -2,17 +2,18 @@
 // are taken from the README itself, their placeholders filled in with the
 // printed port and the generated VESTRANO sample folder.
 #include "tests/support/child_process.h"
+#include "tests/support/sha256.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <openssl/evp.h>
 #include <regex>
 #include <sstream>
 
 using testsupport::ChildProcess;
+using testsupport::Sha256;
 
 namespace {
 
@@ -54,19 +55,6 @@ std::string Quoted(const std::string& text) {
 std::string Runnable(std::string command) {
     Replace(command, "build/", kBuildDir + "/");
     return command;
-}
-
-std::string Sha256(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
 }
 
 // Runs a command line in a shell, in the folder given.

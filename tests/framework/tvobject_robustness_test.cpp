@@ -23,35 +23,6 @@ std::string Le16(int value) {
     return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
-// One stored object of every framework class, nested.
-std::string SampleStream() {
-    auto outer = std::make_unique<tCollection>(4, 4);
-    auto strings = std::make_unique<tStringCollectionEx>(2, 2);
-    strings->Insert(new PString(NewStr("beta")));
-    strings->Insert(new PString(NewStr("alpha")));
-    auto unsorted = std::make_unique<tStrUnsortedCollection>(1, 1);
-    unsorted->Insert(new PString(NewStr("x")));
-    auto sorted = std::make_unique<tSortedItemCollection>(2, 2);
-    sorted->InsertValue(5);
-    sorted->InsertValue(-5);
-    auto tagged = std::make_unique<TExItemCollection>(1, 1);
-    tagged->Insert(ItemOfValue(9));
-    auto marks = std::make_unique<tMarkierungen>(2, 2);
-    marks->Mark(70);
-    auto item = std::make_unique<tStreamItem>();
-    item->Text = NewStr("text");
-    auto inner = std::make_unique<tCollection>(2, 2);
-    inner->Insert(item.release());
-    inner->Insert(unsorted.release());
-    for (tStreamable* part :
-         std::initializer_list<tStreamable*>{strings.release(), sorted.release(), tagged.release(),
-                                             marks.release(), inner.release(), nullptr})
-        outer->Insert(part);
-
-    tTVMemoryStream stream(0);
-    stream.Put(outer.get());
-    return std::string(stream.Memory(), static_cast<std::size_t>(stream.Size()));
-}
 
 std::int16_t GetFromMemory(const std::string& bytes) {
     tTVMemoryStream stream(0);
@@ -74,7 +45,7 @@ protected:
 } // namespace
 
 TEST_F(RobustnessTest, SampleRoundTrips) {
-    const std::string bytes = SampleStream();
+    const std::string bytes = testsupport::NestedFrameworkObjects();
     tTVMemoryStream stream(0);
     stream.Write(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     stream.SetPosition(0);
@@ -93,7 +64,7 @@ TEST_F(RobustnessTest, SampleRoundTrips) {
 }
 
 TEST_F(RobustnessTest, TruncatedStreamsEndQuietly) {
-    const std::string bytes = SampleStream();
+    const std::string bytes = testsupport::NestedFrameworkObjects();
     testsupport::TempDir dir;
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         const std::string cut = bytes.substr(0, length);
@@ -106,7 +77,7 @@ TEST_F(RobustnessTest, TruncatedStreamsEndQuietly) {
 }
 
 TEST_F(RobustnessTest, FlippedBitsNeverCrash) {
-    const std::string bytes = SampleStream();
+    const std::string bytes = testsupport::NestedFrameworkObjects();
     const std::set<int> allowed = {StreamOk, StreamReadShort, StreamUnregisteredClass};
     for (std::size_t bit = 0; bit < bytes.size() * 8; ++bit) {
         std::string flipped = bytes;

@@ -1,6 +1,7 @@
 // kelvorinstall-cli over RFC 2217 against kelvor-devsim: the device's report
 // names every file of the folder with its size, DOS time and SHA-256.
 #include "install/dos_time.h"
+#include "tests/support/sha256.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/support/cli_process.h"
 #include "tests/tools/support/install_folders.h"
@@ -8,29 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <openssl/evp.h>
 #include <regex>
 #include <sys/stat.h>
 
 using testsupport::CliProcess;
+using testsupport::Sha256;
 
 namespace {
 
 const std::filesystem::path kCli = KELVORINSTALL_CLI;
 const std::filesystem::path kDevsim = KELVOR_DEVSIM;
-
-std::string Sha256(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
 
 struct ReportedFile {
     int64_t size = -1;
