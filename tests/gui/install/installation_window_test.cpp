@@ -147,16 +147,17 @@ protected:
     }
 
     // "Installieren" with the device behind the port; the connection dialog
-    // and the copy window are checked as they open.
+    // and the copy window are checked as they open, their pictures named
+    // Run<case> so that they do not overwrite those of the windows' own tests.
     void Install(int comPort, const std::string& caseName) {
         status.PortNumber = comPort;
         if (!windows.OnShow.contains("TDlgVerbindungsaufbau"))
             windows.OnShow["TDlgVerbindungsaufbau"] = [caseName](QWidget& dialog) {
-                CheckWindow(dialog, caseName);
+                CheckWindow(dialog, "Run" + caseName);
             };
         if (!windows.OnShow.contains("TDlgTavlixKopieren"))
             windows.OnShow["TDlgTavlixKopieren"] = [caseName](QWidget& copy) {
-                CheckWindow(copy, caseName);
+                CheckWindow(copy, "Run" + caseName);
             };
         testgui::ClickButton(*window, "BtnInstall");
     }
@@ -202,11 +203,11 @@ TEST_F(InstallationWindowTest, InstallsTheVestranoSampleWithTheNewProtocol) {
             if (!midTransfer && copy->isVisible() &&
                 testgui::WindowClass(*copy) == "TDlgTavlixKopieren" && PercentDone(*copy) >= 40) {
                 midTransfer = true;
-                CheckWindow(*copy, "MidTransfer");
+                CheckWindow(*copy, "RunMidTransfer");
             }
     });
     windows.OnShow["TDlgTavlixKopieren"] = [&](QWidget& copy) {
-        CheckWindow(copy, "Start");
+        CheckWindow(copy, "RunStart");
         watch.Start();
     };
     windows.OnShow["tMessageForm"] = [&](QWidget& box) {
@@ -257,7 +258,7 @@ TEST_F(InstallationWindowTest, CancelInTheCopyWindowEndsTheRun) {
         }
     });
     windows.OnShow["TDlgTavlixKopieren"] = [&](QWidget& copy) {
-        CheckWindow(copy, "Cancel");
+        CheckWindow(copy, "RunCancel");
         copyWindow = &copy;
         watch.Start();
     };
@@ -272,11 +273,11 @@ TEST_F(InstallationWindowTest, ASecondClickDuringARunDoesNothing) {
     Open();
     Select(Sample("PERIBLOCK"));
     windows.OnShow["TDlgVerbindungsaufbau"] = [this](QWidget& dialog) {
-        CheckWindow(dialog, "Busy");
+        CheckWindow(dialog, "RunBusy");
         testgui::ClickButton(*window, "BtnInstall");
     };
     windows.OnShow["TDlgTavlixKopieren"] = [this](QWidget& copy) {
-        CheckWindow(copy, "Busy");
+        CheckWindow(copy, "RunBusy");
         testgui::ClickButton(*window, "BtnInstall");
     };
     Install(installtest::SimulatedDevices::kPeriblockPort, "Busy");
@@ -349,7 +350,7 @@ TEST_F(InstallationWindowTest, OptionBit1LocksTheDialogsBaudRates) {
     Select(Sample("PERIBLOCK"));
     bool baudGroupEnabled = true;
     windows.OnShow["TDlgVerbindungsaufbau"] = [&](QWidget& dialog) {
-        CheckWindow(dialog, "BaudLocked");
+        CheckWindow(dialog, "RunBaudLocked");
         baudGroupEnabled = dialog.findChild<QGroupBox*>("GroupBox2")->isEnabled();
     };
     Install(installtest::SimulatedDevices::kPeriblockPort, "BaudLocked");
