@@ -6,6 +6,8 @@
 #include "gui/framework/qt_dialogs.h"
 #include "gui/install/gauge.h"
 #include "gui/install/shell_tree_view.h"
+#include "tests/gui/support/real_time_wait.h"
+#include "tests/gui/support/window_actions.h"
 #include "tests/gui/support/window_test.h"
 #include "tests/install/support/program_folder.h"
 #include "tests/install/support/simulated_devices.h"
@@ -14,69 +16,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QThread>
 
 #include <algorithm>
 #include <map>
 
 namespace fs = std::filesystem;
 using testgui::CheckWindow;
+using testgui::WaitFor;
+using testgui::WindowActions;
 
 namespace {
-
-// The file system model lists folders on a thread of its own: waits (on real
-// time, a few seconds at most) until it has.
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-// Acts on each window a run opens, as it opens: the action for the window's
-// class runs on the pump, inside the loop that shows the window.
-class RunWindows : public QObject {
-public:
-    explicit RunWindows(framework::MessagePump& pump) : pump_(pump) {
-        qApp->installEventFilter(this);
-    }
-    ~RunWindows() override { qApp->removeEventFilter(this); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* shown = qobject_cast<QWidget*>(watched);
-        if (event->type() != QEvent::Show || !shown || !shown->isWindow())
-            return false;
-        const QString name = testgui::WindowClass(*shown);
-        Shown.push_back(name);
-        const auto act = OnShow.find(name);
-        if (act != OnShow.end())
-            pump_.Post([window = QPointer<QWidget>(shown), action = act->second] {
-                if (window)
-                    action(*window);
-            });
-        return false;
-    }
-    int Count(const QString& name) const {
-        return static_cast<int>(std::count(Shown.begin(), Shown.end(), name));
-    }
-
-    std::map<QString, std::function<void(QWidget&)>> OnShow;
-    std::vector<QString> Shown; // window classes in the order shown
-
-private:
-    framework::MessagePump& pump_;
-};
 
 // The messages on real message forms; the information window, which comes
 // and goes while ports open, left out.
@@ -178,7 +132,7 @@ protected:
     testsupport::ScriptedDialogs dialogs;
     std::unique_ptr<gui::tDlgPblockInstallation> window;
     gui::ShellTreeView* tree = nullptr;
-    RunWindows windows{pump};
+    WindowActions windows{pump};
 };
 
 } // namespace
@@ -332,7 +286,7 @@ TEST_F(InstallationWindowTest, ADescriptionRemovedAfterSelectionLeavesNothingToI
     testgui::ClickButton(*window, "BtnInstall");
     EXPECT_EQ(LastMessage(), "Im gewählten Verzeichnis gibt es keine Dateien zum Installieren.");
     EXPECT_FALSE(Child<QPushButton>("BtnInstall").isEnabled());
-    EXPECT_TRUE(windows.Shown.size() == 1) << "no connection dialog";
+    EXPECT_TRUE(windows.Shown().size() == 1) << "no connection dialog";
     CheckWindow(*window, "DescriptionRemoved");
 }
 

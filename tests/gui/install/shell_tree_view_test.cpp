@@ -1,31 +1,17 @@
 #include "gui/install/shell_tree_view.h"
 
+#include "tests/gui/support/real_time_wait.h"
 #include "tests/gui/support/window_test.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QThread>
 #include <QVBoxLayout>
 
 using gui::ShellTreeView;
+using testgui::WaitFor;
 
 namespace {
-
-// The file system model lists folders on a thread of its own: waits (on real
-// time, a few seconds at most) until it has.
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 QStringList Children(const QTreeView& tree, const QModelIndex& parent) {
     QStringList names;

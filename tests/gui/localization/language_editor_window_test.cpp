@@ -12,7 +12,7 @@
 #include "localization/vek_language_project.h"
 #include "tests/gui/localization/support/editor_user.h"
 #include "tests/gui/localization/support/translator_folder.h"
-#include "tests/gui/localization/support/window_actions.h"
+#include "tests/gui/support/window_actions.h"
 #include "tests/gui/support/window_test.h"
 #include "tests/support/recorded_beeps.h"
 #include "tests/support/scripted_dialogs.h"
@@ -33,6 +33,7 @@
 
 namespace fs = std::filesystem;
 using namespace editortest;
+using testgui::WindowActions;
 using testgui::CheckWindow;
 
 namespace {

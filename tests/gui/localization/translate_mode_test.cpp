@@ -13,7 +13,8 @@
 #include "localization/vek_language_project_editor.h"
 #include "tests/gui/localization/support/editor_user.h"
 #include "tests/gui/localization/support/translator_folder.h"
-#include "tests/gui/localization/support/window_actions.h"
+#include "tests/gui/support/window_actions.h"
+#include "tests/gui/support/real_time_wait.h"
 #include "tests/gui/support/window_test.h"
 #include "tests/install/support/simulated_devices.h"
 #include "tests/support/recorded_beeps.h"
@@ -22,18 +23,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
 #include <fstream>
 
 namespace fs = std::filesystem;
 using namespace editortest;
 using testgui::CheckWindow;
+using testgui::WaitFor;
+using testgui::WindowActions;
 
 namespace {
 
@@ -47,20 +48,6 @@ struct F3Spy : QObject {
     }
     int presses = 0;
 };
-
-// The file system model lists folders on a thread of its own: waits (on real
-// time, a few seconds at most) until it has.
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class TranslateModeTest : public testgui::WindowTest {
 protected:

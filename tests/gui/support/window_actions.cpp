@@ -1,4 +1,4 @@
-#include "tests/gui/localization/support/window_actions.h"
+#include "tests/gui/support/window_actions.h"
 
 #include "tests/gui/support/window_check.h"
 
@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace editortest {
+#include <algorithm>
+
+namespace testgui {
 
 WindowActions::WindowActions(framework::MessagePump& pump) : pump_(pump) {
     qApp->installEventFilter(this);
@@ -22,7 +24,7 @@ bool WindowActions::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show || !shown || !shown->isWindow())
         return false;
     const QString name = testgui::WindowClass(*shown);
-    ++shown_[name];
+    shown_.push_back(name);
     const auto act = OnShow.find(name);
     if (act != OnShow.end())
         pump_.Post([window = QPointer<QWidget>(shown), action = act->second] {
@@ -33,8 +35,7 @@ bool WindowActions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int WindowActions::Count(const QString& windowClass) const {
-    const auto it = shown_.find(windowClass);
-    return it == shown_.end() ? 0 : it->second;
+    return static_cast<int>(std::count(shown_.begin(), shown_.end(), windowClass));
 }
 
-} // namespace editortest
+} // namespace testgui

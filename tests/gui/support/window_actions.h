@@ -7,10 +7,11 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class QWidget;
 
-namespace editortest {
+namespace testgui {
 
 // Acts on each window of a class as it opens: the action runs on the pump,
 // inside the loop that shows the window (or the next time messages are processed).
@@ -23,12 +24,14 @@ public:
 
     // How many windows of the class were shown.
     int Count(const QString& windowClass) const;
+    // The classes of the windows shown, in order.
+    const std::vector<QString>& Shown() const { return shown_; }
 
     std::map<QString, std::function<void(QWidget&)>> OnShow;
 
 private:
     framework::MessagePump& pump_;
-    std::map<QString, int> shown_;
+    std::vector<QString> shown_;
 };
 
-} // namespace editortest
+} // namespace testgui
