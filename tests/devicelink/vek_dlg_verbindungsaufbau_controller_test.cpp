@@ -11,6 +11,7 @@
 #include "framework/virtual_pump.h"
 #include "framework/win1252.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/simulated_line.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ public:
     ~BenchPorts() override { CloseBeforeDestruction(); }
 
     std::map<int, BenchDevice> devices;
-    NullModemEnd& DeviceEnd() { return *deviceEnd_; }
-    VirtualNullModem& Cable() { return *cable_; }
-    const DeviceRecord& Record() const { return device_->Record(); }
+    NullModemEnd& DeviceEnd() { return line_.DeviceEnd(); }
+    VirtualNullModem& Cable() { return line_.Cable(); }
+    const DeviceRecord& Record() const { return line_.Record(); }
 
 protected:
     std::unique_ptr<SerialLibrary> MakeInner() override {
@@ -50,26 +51,12 @@ protected:
         if (device == devices.end())
             throw EAPDException("/dev/ttyS" + std::to_string(ComNumber() - 1) +
                                 Win1252(": kein solches Gerät"));
-        device_.reset();
-        deviceEnd_.reset();
-        pump_ = &dynamic_cast<framework::VirtualPump&>(framework::Pump());
-        cable_ = std::make_unique<VirtualNullModem>(*pump_, false);
-        deviceEnd_ = cable_->TakeEnd(VirtualNullModem::Far);
-        deviceEnd_->SetBaud(device->second.baud);
-        device_ = std::make_unique<DeviceSimulator>(*deviceEnd_, device->second.scenario);
-        pump_->AddPeer(*device_);
-        return cable_->TakeEnd(VirtualNullModem::Near);
+        return line_.Connect(device->second.scenario, device->second.baud);
     }
-    void InnerClosed() override {
-        if (device_)
-            pump_->RemovePeer(*device_);
-    }
+    void InnerClosed() override { line_.Disconnect(); }
 
 private:
-    framework::VirtualPump* pump_ = nullptr;
-    std::unique_ptr<VirtualNullModem> cable_;
-    std::unique_ptr<NullModemEnd> deviceEnd_;
-    std::unique_ptr<DeviceSimulator> device_;
+    testsupport::SimulatedLine line_;
 };
 
 struct FakeList : SerialPortList {

@@ -10,6 +10,7 @@
 #include "gui/framework/modal.h"
 #include "tests/gui/support/window_test.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/simulated_line.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,29 +34,13 @@ public:
     ~SimulatedDevice() override { CloseBeforeDestruction(); }
 
 protected:
-    std::unique_ptr<SerialLibrary> MakeInner() override {
-        pump_ = &dynamic_cast<framework::VirtualPump&>(framework::Pump());
-        device_.reset();
-        deviceEnd_.reset();
-        cable_ = std::make_unique<VirtualNullModem>(*pump_, false);
-        deviceEnd_ = cable_->TakeEnd(VirtualNullModem::Far);
-        deviceEnd_->SetBaud(baud_);
-        device_ = std::make_unique<DeviceSimulator>(*deviceEnd_, scenario_);
-        pump_->AddPeer(*device_);
-        return cable_->TakeEnd(VirtualNullModem::Near);
-    }
-    void InnerClosed() override {
-        if (device_)
-            pump_->RemovePeer(*device_);
-    }
+    std::unique_ptr<SerialLibrary> MakeInner() override { return line_.Connect(scenario_, baud_); }
+    void InnerClosed() override { line_.Disconnect(); }
 
 private:
     DeviceScenario scenario_;
     int32_t baud_;
-    framework::VirtualPump* pump_ = nullptr;
-    std::unique_ptr<VirtualNullModem> cable_;
-    std::unique_ptr<NullModemEnd> deviceEnd_;
-    std::unique_ptr<DeviceSimulator> device_;
+    testsupport::SimulatedLine line_;
 };
 
 std::unique_ptr<SerialLibrary> MakeSimulatedDevice(std::string_view name) {
