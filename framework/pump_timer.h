@@ -22,9 +22,6 @@ public:
     void Stop();
     bool Running() const { return pump_ != nullptr; }
 
-    uint64_t Interval() const { return intervalMs_; }
-    bool Periodic() const { return periodic_; }
-
 private:
     void Fire();
 

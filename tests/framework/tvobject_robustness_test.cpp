@@ -1,9 +1,7 @@
 #include "framework/tvobject_collection.h"
 #include "framework/tvobject_file_stream.h"
-#include "framework/tvobject_item_collection.h"
 #include "framework/tvobject_markierungen.h"
 #include "framework/tvobject_memory_stream.h"
-#include "framework/tvobject_stream_item.h"
 #include "framework/tvobject_string_collection.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/stream_classes.h"
@@ -22,7 +20,6 @@ namespace {
 std::string Le16(int value) {
     return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
-
 
 std::int16_t GetFromMemory(const std::string& bytes) {
     tTVMemoryStream stream(0);

@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QObject>
-#include <QString>
-
-#include <string>
-#include <vector>
-
 class QWidget;
 
 namespace testgui {
