@@ -1,7 +1,7 @@
 #include "devicelink/vek_tavlix_comport.h"
 
-#include "framework/control_chars.h"
 #include "framework/date_time.h"
+#include "framework/file_io.h"
 #include "framework/message_pump.h"
 #include "framework/win1252.h"
 
@@ -129,9 +129,8 @@ void tTavlixComport::SetError(const std::string& text, int code) {
 }
 
 int tTavlixComport::LocalFileFailure(const std::string& text, const LocalFile& file) {
-    SetError(
-        framework::Win1252(text + " \"" + framework::EscapeControlsUtf8(file.Path.string()) + "\""),
-        kLocalFileFailure);
+    SetError(framework::Win1252(text + " \"") + framework::FileNameText(file.Path) + "\"",
+             kLocalFileFailure);
     return kLocalFileFailure;
 }
 

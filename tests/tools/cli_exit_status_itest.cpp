@@ -10,6 +10,7 @@
 
 using testsupport::CliResult;
 using testsupport::RunCli;
+using testsupport::Unpaced;
 
 namespace {
 
@@ -17,11 +18,8 @@ const std::filesystem::path kCli = KELVORINSTALL_CLI;
 
 class CliExitStatus : public testing::Test {
 protected:
-    static std::map<std::string, std::string> Environment(const std::string& scenario) {
-        return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
-    }
     CliResult Run(std::vector<std::string> args, const std::string& scenario = "") {
-        return RunCli(kCli, args, Environment(scenario));
+        return RunCli(kCli, args, Unpaced(scenario));
     }
 
     testsupport::TempDir dir;
@@ -77,8 +75,7 @@ TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
     for (const DeviceCase& c : cases) {
         std::vector<std::string> args = c.args;
         args.push_back(c.newProtocol ? vestrano : periblock);
-        runs.push_back(
-            std::make_unique<testsupport::CliProcess>(kCli, args, Environment(c.scenario)));
+        runs.push_back(std::make_unique<testsupport::CliProcess>(kCli, args, Unpaced(c.scenario)));
     }
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
@@ -90,10 +87,10 @@ TEST_F(CliExitStatus, OutcomesOfRunsWithADevice) {
 TEST_F(CliExitStatus, NoDeviceGivesFourWithTheReason) {
     using testsupport::CliProcess;
     CliProcess silent(kCli, {"-p", "sim:vestrano", "-n", "--connect-timeout", "1", vestrano},
-                      Environment("dsr-off"));
+                      Unpaced("dsr-off"));
     // A VESTRANO folder offered to a PERIBLOCK up to 2002: the question is declined.
-    CliProcess wrong(kCli, {"-p", "sim:periblock", vestrano}, Environment(""));
-    CliProcess missing(kCli, {"-p", "/dev/kelvor-no-such-port", vestrano}, Environment(""));
+    CliProcess wrong(kCli, {"-p", "sim:periblock", vestrano}, Unpaced());
+    CliProcess missing(kCli, {"-p", "/dev/kelvor-no-such-port", vestrano}, Unpaced());
 
     EXPECT_EQ(silent.Wait(), 4);
     EXPECT_NE(silent.err.find("DSR did not come up within 1 s"), std::string::npos) << silent.err;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 using testsupport::CliProcess;
+using testsupport::Unpaced;
 
 namespace {
 
@@ -19,10 +20,6 @@ const std::filesystem::path kVestranoSample = kCli.parent_path().parent_path() /
                                               "Ger\xC3\xA4tesoftware" / "VESTRANO Firmware 3.2";
 
 const std::string kFailed = "Die Installation konnte nicht durchgef\xC3\xBChrt werden.\n\n";
-
-std::map<std::string, std::string> Unpaced(const std::string& scenario) {
-    return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
-}
 
 // The value of a JSON string member, as written (escapes left as they are).
 std::string JsonString(const std::string& json, const std::string& name) {

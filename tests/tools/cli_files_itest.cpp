@@ -15,16 +15,13 @@
 
 using testsupport::CliProcess;
 using testsupport::CliResult;
+using testsupport::Unpaced;
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kCli = KELVORINSTALL_CLI;
 const std::string kSuccess = "Die Installation wurde erfolgreich abgeschlossen.\n";
-
-std::map<std::string, std::string> Unpaced(const std::string& scenario = "") {
-    return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
-}
 
 class CliFiles : public testing::Test {
 protected:

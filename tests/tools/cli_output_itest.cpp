@@ -11,14 +11,11 @@
 #include <sstream>
 
 using testsupport::CliProcess;
+using testsupport::Unpaced;
 
 namespace {
 
 const std::filesystem::path kCli = KELVORINSTALL_CLI;
-
-std::map<std::string, std::string> Unpaced(const std::string& scenario = "") {
-    return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
-}
 
 class CliOutput : public testing::Test {
 protected:

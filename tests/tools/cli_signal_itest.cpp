@@ -98,7 +98,7 @@ TEST_F(CliSignal, EachSignalEndsAStartUpHeldByThePrinterQueryWithinASecond) {
 TEST_F(CliSignal, CtrlCWhileABusyDeviceDecidesCancelsTheRun) {
     const std::string result = ResultFile("result.json");
     CliProcess run(kCli, {"-p", "sim:vestrano", "-n", "--json", result, vestrano},
-                   {{"KELVOR_SIM_SCENARIO", "busy=30"}, {"KELVOR_SIM_PACING", "0"}});
+                   testsupport::Unpaced("busy=30"));
     ASSERT_TRUE(run.WaitForError("VESTRANO !\n")) << run.err;
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(3000), 2) << run.err << "the device sends a busy command every second";
@@ -113,7 +113,7 @@ TEST_F(CliSignal, CtrlCWhileABusyDeviceDecidesCancelsTheRun) {
 TEST_F(CliSignal, ASecondSignalDuringTheRunEndsItAtOnce) {
     const std::string result = ResultFile("result.json");
     CliProcess run(kCli, {"-p", "sim:vestrano", "-n", "--json", result, vestrano},
-                   {{"KELVOR_SIM_SCENARIO", "busy=30"}, {"KELVOR_SIM_PACING", "0"}});
+                   testsupport::Unpaced("busy=30"));
     ASSERT_TRUE(run.WaitForError("VESTRANO !\n")) << run.err;
     run.Signal(SIGINT);
     run.Signal(SIGTERM);

@@ -3,9 +3,11 @@
 #include "connect_deadline_pump.h"
 
 #include "devicelink/mapped_port.h"
+#include "devicelink/message_text.h"
 #include "devicelink/port_table.h"
 #include "devicelink/vek_handshake.h"
 #include "framework/control_chars.h"
+#include "framework/file_io.h"
 #include "framework/language_text_hook.h"
 #include "framework/message_pump.h"
 #include "framework/tvobject_codepage.h"
@@ -179,7 +181,6 @@ int InstallCommand::Execute() {
         return run_ && text == run_->LastMessage;
     };
 
-    bool& reached = reached_;
     try {
         port_ = std::make_unique<devicelink::tTavlixComport>(CreatePortLibrary());
         port_->SetBlockTrace(std::ref(blockLog_));
@@ -191,7 +192,7 @@ int InstallCommand::Execute() {
                                                      [] { return framework::Pump().NowMs(); });
         });
         run_->OldProtocol = !options_.newProtocol;
-        reached = run_->Run(options_.folder, description_, [this] { OpenConnection(); });
+        reached_ = run_->Run(options_.folder, description_, [this] { OpenConnection(); });
     } catch (const std::exception& e) {
         // The serial library raises when a port breaks down during the run:
         // before a device was found that means no device, afterwards a failed run.
@@ -202,8 +203,8 @@ int InstallCommand::Execute() {
         else
             brokenRunMessage_ = Text(711) + "\n\r\n\r" + e.what();
     }
-    FillReport(reached);
-    return ExitStatusOf(reached);
+    FillReport(reached_);
+    return ExitStatusOf(reached_);
 }
 
 void PrintOutcome(const RunReport& report, int status, bool ownFinding, bool jsonOnStandardOutput,
@@ -253,8 +254,8 @@ bool InstallCommand::OpenPort() {
     port_->SetBaud(options_.baud);
     port_->timeOut = options_.timeoutSeconds;
     const std::string com = "COM" + std::to_string(portName_.comNumber);
-    const std::string given = framework::Win1252(framework::EscapeControlsUtf8(portText_));
-    dialogs_.Step("Port " + (com == portText_ ? com : com + " = " + given) + ", " +
+    dialogs_.Step("Port " +
+                  (com == portText_ ? com : com + " = " + devicelink::ShownName(portText_)) + ", " +
                   std::to_string(options_.baud) + " baud, " +
                   (options_.newProtocol ? "new" : "old") + " protocol");
     framework::ShowInfoWindow(framework::Win1252("Schnittstelle wird geöffnet ..."));
@@ -309,7 +310,7 @@ void InstallCommand::FindDevice(devicelink::tProbeSchedule& schedule, const bool
 
 std::string InstallCommand::NoDeviceReason(const devicelink::tConnectionProbe& probe) const {
     const std::string seconds = std::to_string(options_.connectTimeoutSeconds) + " s";
-    const std::string port = framework::Win1252(framework::EscapeControlsUtf8(portText_));
+    const std::string port = devicelink::ShownName(portText_);
     if (probe.Abandoned && probe.LastCode == 0)
         return "The device on " + port + " (\"" + Shown(blockLog_.Identification()) +
                "\") is not one of the accepted device families.";
@@ -332,7 +333,7 @@ std::string InstallCommand::FolderProblem() const {
     const std::string problem = UnknownDeviceTypeProblem(InstallMenLineOf(options_.folder));
     if (problem.empty())
         return {};
-    return "The install folder " + framework::Win1252(framework::EscapeControlsUtf8(options_.folder)) +
+    return "The install folder " + framework::FileNameText(options_.folder) +
            " cannot be installed: " + problem;
 }
 

@@ -130,4 +130,8 @@ CliResult RunCli(const std::filesystem::path& program, const std::vector<std::st
     return result;
 }
 
+std::map<std::string, std::string> Unpaced(const std::string& scenario) {
+    return {{"KELVOR_SIM_PACING", "0"}, {"KELVOR_SIM_SCENARIO", scenario}};
+}
+
 } // namespace testsupport

@@ -47,4 +47,8 @@ struct CliResult {
 CliResult RunCli(const std::filesystem::path& program, const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& environment = {});
 
+// The environment of a run against a simulated device: no pacing, the
+// scenario's knobs.
+std::map<std::string, std::string> Unpaced(const std::string& scenario = "");
+
 } // namespace testsupport
