@@ -81,11 +81,14 @@ std::string ReadFileList(const fs::path& folder, InstallDescription& description
     return inventory.problem;
 }
 
-bool FolderChanged(const fs::path& folder, InstallDescription& description) {
+bool HasDescriptionFile(const fs::path& folder) {
     std::error_code error;
     const fs::path men = folder / kDescriptionFileName;
-    // As a file-existence test sees it: a folder of that name is no file.
-    if (fs::exists(men, error) && !fs::is_directory(men, error))
+    return fs::exists(men, error) && !fs::is_directory(men, error);
+}
+
+bool FolderChanged(const fs::path& folder, InstallDescription& description) {
+    if (HasDescriptionFile(folder))
         return ReadInstallMen(folder, description);
     ClearInstallInfo(description);
     return false;

@@ -28,6 +28,10 @@ struct InstallInfoTexts {
 
 inline constexpr const char* kDescriptionFileName = "INSTALL.MEN";
 
+// Whether the folder holds an INSTALL.MEN, as a file-existence test sees it:
+// a folder of that name is no file.
+bool HasDescriptionFile(const std::filesystem::path& folder);
+
 // Examines a selected folder: with an INSTALL.MEN, ReadInstallMen; without
 // one, the description is cleared and nothing is said. Returns whether the
 // folder can be installed.

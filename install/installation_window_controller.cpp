@@ -30,12 +30,6 @@ bool IsDirectory(const std::string& path) {
     return !path.empty() && fs::is_directory(path, error);
 }
 
-// As a file-existence test sees it: a folder of that name is no file.
-bool FileExists(const std::string& path) {
-    std::error_code error;
-    return fs::exists(path, error) && !fs::is_directory(path, error);
-}
-
 bool Inside(const fs::path& folder, const fs::path& root) {
     const fs::path relative = folder.lexically_normal().lexically_relative(root.lexically_normal());
     return !relative.empty() && *relative.begin() != "..";
@@ -72,12 +66,8 @@ tDlgPblockInstallationController::tDlgPblockInstallationController(
         LanguageProjectEditor1Compiled();
     };
     run_->ExamineFolder = [this] { FolderChanged(); };
-    BaudRate = kBaudOld;
-    StartFolder.clear();
     SetChkAlt(true);
     view_.SetChkAltVisible(false);
-    AutoClose = false;
-    BaudGroupEnabled = true;
     OldProtocol = true;
     FormCreate();
 }
@@ -186,7 +176,7 @@ void tDlgPblockInstallationController::FolderChanged() {
         InstallFolder = WithTrailingSlash(selected);
         view_.ShowInstallInfo(ClearInstallInfo(Description));
         DescriptionFileName = kDescriptionFileName;
-        if (!FileExists(InstallFolder + DescriptionFileName)) {
+        if (!HasDescriptionFile(InstallFolder)) {
             FolderState = kFolderWithoutDescription;
             view_.SetBtnInstallEnabled(false);
             return;
@@ -293,7 +283,6 @@ void tDlgPblockInstallationController::Button1Click() {
     } catch (const std::exception& e) {
         RunFailed(e);
     }
-    port_->ExtendedProtocol = false;
     Busy = false;
     if (AutoClose && RunState == kRunMarked)
         view_.Close();

@@ -18,10 +18,6 @@ Qt::CursorShape CursorShape(install::tSplitCursor cursor) {
     return cursor == install::tSplitCursor::crVSplit ? Qt::SplitVCursor : Qt::SplitHCursor;
 }
 
-QRect ToRect(const install::tBounds& b) {
-    return {b.Left, b.Top, b.Width, b.Height};
-}
-
 // The parent's pixels under the bar, inverted; with the pattern only every
 // other pixel, in a checkerboard fixed to the parent.
 QPixmap InvertedBar(QWidget& parent, const QRect& bar, bool pattern) {

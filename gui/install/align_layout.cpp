@@ -22,6 +22,10 @@ install::tBounds ToBounds(const QRect& r) {
 
 } // namespace
 
+QRect ToRect(const install::tBounds& b) {
+    return {b.Left, b.Top, b.Width, b.Height};
+}
+
 void SetAlign(QWidget& control, install::tAlign align) {
     control.setProperty(kAlignProperty, QString(kAlignNames[static_cast<size_t>(align)]));
 }
@@ -102,8 +106,7 @@ void AlignLayout::setGeometry(const QRect& rect) {
         }
     const std::vector<install::tBounds> placed = install::AlignControls(ToBounds(rect), controls);
     for (size_t i = 0; i < widgets.size(); ++i) {
-        const install::tBounds& b = placed[i];
-        const QRect bounds(b.Left, b.Top, b.Width, b.Height);
+        const QRect bounds = ToRect(placed[i]);
         if (widgets[i]->geometry() != bounds)
             widgets[i]->setGeometry(bounds);
     }

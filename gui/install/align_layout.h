@@ -14,6 +14,9 @@ namespace gui {
 void SetAlign(QWidget& control, install::tAlign align);
 install::tAlign AlignOf(const QWidget& control);
 
+// A rectangle of the alignment as Qt's.
+QRect ToRect(const install::tBounds& bounds);
+
 // A control as the alignment sees it: its geometry, alignment, minimum and
 // maximum size, shown and enabled state.
 install::tAlignedControl AlignedControl(const QWidget& control);
