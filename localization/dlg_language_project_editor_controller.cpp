@@ -17,7 +17,6 @@
 #include "localization/code_page_text.h"
 #include "localization/collection_items.h"
 #include "localization/language_compile.h"
-#include "localization/text_table.h"
 #include "localization/vek_cache.h"
 
 namespace localization {
@@ -154,8 +153,6 @@ tInfo& tDlgLanguageProjectEditorController::EntryAt(int index) const {
 }
 
 void tDlgLanguageProjectEditorController::Refresh() {
-    columnCaptions_[0] = GetLanguageName(displayLanguage_);
-    columnCaptions_[1] = GetLanguageName(modifyLanguage_);
     rows_.clear();
     for (int i = 0; i < entries_->Count; ++i) {
         const tRangeItems& items = *EntryAt(i).RangeItems;
@@ -171,7 +168,7 @@ void tDlgLanguageProjectEditorController::Refresh() {
 }
 
 void tDlgLanguageProjectEditorController::ShowState() {
-    view_.SetColumnCaptions(columnCaptions_[0], columnCaptions_[1]);
+    view_.SetColumnCaptions(GetLanguageName(displayLanguage_), GetLanguageName(modifyLanguage_));
     view_.RowsRebuilt(RowCount());
     view_.SetStatus(status_);
     view_.SetBackups(backups_);
@@ -394,13 +391,6 @@ bool EditLanguageProject(const std::string& projectPath, const std::vector<std::
             W("Fehler bei der Anzeige des Dialogs (Sprachprojekt bearbeiten).\r") + e.what());
         return false;
     }
-}
-
-void RunCompiledNotification(bool autoReload, const std::function<void()>& onCompiled) {
-    if (autoReload)
-        ReopenLanguageFile();
-    if (onCompiled)
-        onCompiled();
 }
 
 } // namespace localization

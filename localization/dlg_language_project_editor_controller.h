@@ -154,7 +154,6 @@ private:
     bool backups_ = true;
     std::vector<tRangeItem*> rows_;
     std::string caption_;
-    std::string columnCaptions_[2];
     std::string status_;
     // The message posted to the window must not reach a controller that is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -180,9 +179,5 @@ using LanguageProjectEditorFactory = std::function<std::unique_ptr<tLanguageProj
 bool EditLanguageProject(const std::string& projectPath, const std::vector<std::string>* categories,
                          std::function<void()> compiled,
                          const LanguageProjectEditorFactory& makeEditor);
-
-// The component's compiled notification: reopens the current language file
-// when autoReload is set, then calls onCompiled when there is one.
-void RunCompiledNotification(bool autoReload, const std::function<void()>& onCompiled);
 
 } // namespace localization

@@ -192,6 +192,13 @@ private:
 
 } // namespace
 
+std::vector<const tTextSourceItem*> tTextSourceRange::ItemsByNumber() const {
+    std::vector<const tTextSourceItem*> byNumber(static_cast<size_t>(End - First), nullptr);
+    for (const tTextSourceItem& item : Items)
+        byNumber[static_cast<size_t>(item.Number - First)] = &item;
+    return byNumber;
+}
+
 int tTextSource::HighestNumber() const {
     for (auto range = Ranges.rbegin(); range != Ranges.rend(); ++range)
         if (!range->Items.empty())

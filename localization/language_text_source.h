@@ -40,6 +40,9 @@ struct tTextSourceRange {
 
     // The first number of the next range, or one past the last item.
     int End = 1;
+
+    // Per text number from First to End, the item of that number or none.
+    std::vector<const tTextSourceItem*> ItemsByNumber() const;
 };
 
 struct tTextSource {

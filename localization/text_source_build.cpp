@@ -9,18 +9,6 @@ namespace {
 // Room for the few languages of an item, as the editor makes it.
 constexpr int kLanguageItemsLimit = 10;
 
-// The lines of a range by number, in one pass: the line of each number in
-// ascending order, or none.
-template <class Visit> void ForEachNumber(const tTextSourceRange& range, Visit visit) {
-    auto line = range.Items.begin();
-    for (int number = range.First; number < range.End; ++number) {
-        const bool given = line != range.Items.end() && line->Number == number;
-        visit(given ? &*line : nullptr);
-        if (given)
-            ++line;
-    }
-}
-
 std::unique_ptr<tRangeItem> MakeRangeItem(const tTextSource& source, const tTextSourceItem* line) {
     auto item = std::make_unique<tRangeItem>();
     item->LanguageItems =
@@ -55,9 +43,8 @@ std::unique_ptr<tRangeItems> MakeRangeItems(const tTextSource& source,
     auto items = std::make_unique<tRangeItems>();
     const int count = range.End - range.First;
     items->Items = std::make_unique<framework::tCollection>(count, kLanguageItemsLimit);
-    ForEachNumber(range, [&](const tTextSourceItem* line) {
+    for (const tTextSourceItem* line : range.ItemsByNumber())
         Append(*items->Items, MakeRangeItem(source, line));
-    });
     return items;
 }
 
@@ -86,8 +73,8 @@ std::unique_ptr<tLanguageProject> MakeLanguageProject(const tTextSource& source,
 std::unique_ptr<tLanguageFile> MakeLanguageFile(const tTextSource& source, Language language) {
     auto file = std::make_unique<tLanguageFile>();
     for (const tTextSourceRange& range : source.Ranges)
-        ForEachNumber(
-            range, [&](const tTextSourceItem* line) { file->Add(TextOf(source, line, language)); });
+        for (const tTextSourceItem* line : range.ItemsByNumber())
+            file->Add(TextOf(source, line, language));
     return file;
 }
 

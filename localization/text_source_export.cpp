@@ -72,20 +72,17 @@ public:
 private:
     void MergeRange(const tTextSourceRange& range, const tSavedRange& saved) {
         int anchor = range.Line;
-        auto line = range.Items.begin();
-        for (int index = 0; index < range.End - range.First; ++index) {
-            const bool given = line != range.Items.end() && line->Number == range.First + index;
-            const tTextSourceItem* sourceLine = given ? &*line : nullptr;
+        const std::vector<const tTextSourceItem*> lines = range.ItemsByNumber();
+        for (int index = 0; index < static_cast<int>(lines.size()); ++index) {
+            const tTextSourceItem* sourceLine = lines[index];
             if (index < saved.Saved->Count())
                 MergeItem(range.First + index, sourceLine, anchor, saved.Saved->GetRangeItem(index),
                           saved.Built && index < saved.Built->Count()
                               ? saved.Built->GetRangeItem(index)
                               : nullptr,
                           saved.Built != nullptr);
-            if (given) {
-                anchor = line->Line;
-                ++line;
-            }
+            if (sourceLine)
+                anchor = sourceLine->Line;
         }
     }
 

@@ -118,4 +118,11 @@ std::int16_t tCachedStream::Close() {
     return 0;
 }
 
+std::string PlainFileBytes(std::string_view header, const framework::tStreamable& object) {
+    framework::tTVMemoryStream stream(0);
+    stream.WriteLongStr(std::string(header));
+    stream.Put(&object);
+    return std::string(stream.Memory(), static_cast<size_t>(stream.Size()));
+}
+
 } // namespace localization

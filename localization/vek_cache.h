@@ -60,4 +60,7 @@ private:
     int openError_ = 0;
 };
 
+// The plain form of a stored file as bytes: its header text, then the object.
+std::string PlainFileBytes(std::string_view header, const framework::tStreamable& object);
+
 } // namespace localization

@@ -2,7 +2,6 @@
 
 #include "framework/dev_exception.h"
 #include "framework/file_io.h"
-#include "framework/tvobject_memory_stream.h"
 #include "framework/vek_format.h"
 #include "framework/win1252.h"
 #include "localization/collection_items.h"
@@ -154,10 +153,7 @@ void SaveLanguageFile(const std::string& fileName, const tLanguageFile* language
 }
 
 std::string LanguageFileBytes(const tLanguageFile& languageFile) {
-    framework::tTVMemoryStream stream(0);
-    stream.WriteLongStr(std::string(kHeader));
-    stream.Put(&languageFile);
-    return std::string(stream.Memory(), static_cast<size_t>(stream.Size()));
+    return PlainFileBytes(kHeader, languageFile);
 }
 
 } // namespace localization

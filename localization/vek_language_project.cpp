@@ -365,23 +365,12 @@ void SaveRangeProject(const std::string& fileName, const tRangeItems* rangeItems
         Raise("Fehler (%d) beim Schreiben der Bereichseintragsdatei \"%s\".", {status, name});
 }
 
-namespace {
-
-std::string FileBytes(std::string_view header, const framework::tStreamable& object) {
-    framework::tTVMemoryStream stream(0);
-    stream.WriteLongStr(std::string(header));
-    stream.Put(&object);
-    return std::string(stream.Memory(), static_cast<size_t>(stream.Size()));
-}
-
-} // namespace
-
 std::string RangeItemsFileBytes(const tRangeItems& rangeItems) {
-    return FileBytes(kRangeItemsHeader, rangeItems);
+    return PlainFileBytes(kRangeItemsHeader, rangeItems);
 }
 
 std::string LanguageProjectFileBytes(const tLanguageProject& project) {
-    return FileBytes(kProjectHeader, project);
+    return PlainFileBytes(kProjectHeader, project);
 }
 
 void FillLanguageFile(tLanguageFile* languageFile, const tRangeItems* rangeItems,

@@ -7,9 +7,12 @@
 #include "framework/program_file.h"
 #include "framework/vek_app.h"
 #include "framework/vek_log.h"
+#include "framework/win1252.h"
 #include "localization/text_table.h"
 
 #include <cctype>
+#include <string_view>
+#include <utility>
 
 namespace localization {
 namespace {
@@ -22,16 +25,6 @@ bool& RedirectionFlag() {
 tLanguageProjectEditorOpener& Opener() {
     static tLanguageProjectEditorOpener opener;
     return opener;
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) !=
-            std::toupper(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
 }
 
 // The virtual-key code of a key name: F1..F24, a letter or a digit.
@@ -66,13 +59,14 @@ TShortCut ShortCutOf(uint16_t key, tShiftState shift) {
 TShortCut TextToShortCut(const std::string& text) {
     std::string rest = text;
     tShiftState shift;
+    const std::pair<std::string_view, bool*> modifiers[] = {
+        {"Shift+", &shift.Shift}, {"Ctrl+", &shift.Ctrl}, {"Alt+", &shift.Alt}};
     for (bool found = true; found;) {
         found = false;
-        for (auto [prefix, flag] :
-             {std::pair{"Shift+", &shift.Shift}, std::pair{"Ctrl+", &shift.Ctrl},
-              std::pair{"Alt+", &shift.Alt}}) {
-            if (StartsWithIgnoringCase(rest, prefix)) {
-                rest.erase(0, std::char_traits<char>::length(prefix));
+        for (auto [prefix, flag] : modifiers) {
+            if (framework::SameTextIgnoringCase(std::string_view(rest).substr(0, prefix.size()),
+                                                prefix)) {
+                rest.erase(0, prefix.size());
                 *flag = true;
                 found = true;
             }
@@ -185,10 +179,17 @@ void TLanguageProjectEditor::KeyDown(uint16_t& key, tShiftState shift) {
 }
 
 void TLanguageProjectEditor::Compiled() {
-    if (AutoReload)
+    RunCompiledNotification(AutoReload, [this] {
+        if (OnCompiled)
+            OnCompiled(*this);
+    });
+}
+
+void RunCompiledNotification(bool autoReload, const std::function<void()>& onCompiled) {
+    if (autoReload)
         ReopenLanguageFile();
-    if (OnCompiled)
-        OnCompiled(*this);
+    if (onCompiled)
+        onCompiled();
 }
 
 } // namespace localization

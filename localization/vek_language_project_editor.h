@@ -56,6 +56,10 @@ void InstallLanguageProjectEditorOpener(tLanguageProjectEditorOpener opener);
 bool EditLanguageProject(const std::string& projectPath, const std::vector<std::string>* categories,
                          const std::function<void()>& compiled);
 
+// The component's compiled notification: reopens the current language file
+// when autoReload is set, then calls onCompiled when there is one.
+void RunCompiledNotification(bool autoReload, const std::function<void()>& onCompiled);
+
 // The language editor component of a form: while keyboard redirection is on
 // and the application object permits language editing, it takes the form's
 // key-down event and opens the editor on its hot keys.

@@ -9,6 +9,7 @@
 #include "framework/win1252.h"
 #include "localization/text_table.h"
 #include "localization/vek_language_file.h"
+#include "localization/vek_language_project_editor.h"
 #include "tests/localization/support/editor_fixture.h"
 #include "tests/localization/support/project_bytes.h"
 
