@@ -45,16 +45,24 @@ inline constexpr std::array<int32_t, 16> kBauds = {19200, 115200, 9600,  57600, 
 inline constexpr std::array<uint64_t, 8> kDelaysMs = {0, 1, 10, 100, 500, 1000, 5000, 11000};
 inline constexpr uint64_t kCancelStepMs = 500;
 
+// The flags of header byte 0, above the program's two bits.
+inline constexpr uint8_t kLineHandshake = 4;
+inline constexpr uint8_t kMirrorRts = 8;
+inline constexpr uint8_t kPacing = 16;
+inline constexpr uint8_t kCancel = 32;
+inline constexpr uint8_t kOldProtocol = 64;
+inline constexpr uint8_t kAnswerYes = 128;
+
 struct ExchangeHeader {
     std::array<uint8_t, 4> bytes{};
 
     Program program() const { return static_cast<Program>(bytes[0] & 3); }
-    bool lineHandshake() const { return bytes[0] & 4; }
-    bool mirrorRts() const { return bytes[0] & 8; }
-    bool pacing() const { return bytes[0] & 16; }
-    bool cancel() const { return bytes[0] & 32; }
-    bool oldProtocol() const { return bytes[0] & 64; }
-    bool answerYes() const { return bytes[0] & 128; }
+    bool lineHandshake() const { return bytes[0] & kLineHandshake; }
+    bool mirrorRts() const { return bytes[0] & kMirrorRts; }
+    bool pacing() const { return bytes[0] & kPacing; }
+    bool cancel() const { return bytes[0] & kCancel; }
+    bool oldProtocol() const { return bytes[0] & kOldProtocol; }
+    bool answerYes() const { return bytes[0] & kAnswerYes; }
     uint16_t capacity() const { return kCapacities[bytes[1] % kCapacities.size()]; }
     int32_t timeOut() const { return static_cast<int8_t>(bytes[2]); }
     int32_t baud() const { return kBauds[bytes[3] & 15]; }

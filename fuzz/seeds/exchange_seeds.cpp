@@ -22,14 +22,13 @@ using fuzzing::DeviceScript;
 using fuzzing::DeviceStep;
 using fuzzing::ExchangeBench;
 using fuzzing::ExchangeHeader;
+using fuzzing::kAnswerYes;
+using fuzzing::kCancel;
+using fuzzing::kLineHandshake;
+using fuzzing::kMirrorRts;
+using fuzzing::kOldProtocol;
+using fuzzing::kPacing;
 using fuzzing::Program;
-
-constexpr uint8_t kOldProtocol = 64;
-constexpr uint8_t kAnswerYes = 128;
-constexpr uint8_t kLineHandshake = 4;
-constexpr uint8_t kMirrorRts = 8;
-constexpr uint8_t kPacing = 16;
-constexpr uint8_t kCancel = 32;
 
 ExchangeHeader Header(Program program, uint8_t flags, uint8_t capacityIndex = 0,
                       int8_t timeOut = 10, uint8_t line = 0) {

@@ -7,25 +7,18 @@
 #include "framework/win1252.h"
 #include "fuzz/scratch_folder.h"
 #include "localization/vek_language_file.h"
-#include "tests/support/stream_classes.h"
 #include "tests/localization/support/frames.h"
 #include "tests/localization/support/project_bytes.h"
+#include "tests/support/stream_classes.h"
+#include "tests/support/temp_dir.h"
 #include "tools/samplegen/sample_folder.h"
-
-#include <fstream>
-#include <iterator>
-#include <memory>
 
 namespace fuzzseeds {
 namespace {
 
 namespace fs = std::filesystem;
 using fuzzing::ScratchFolder;
-
-std::string FileBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::ReadFile;
 
 // A settings file as the program writes it.
 std::string WrittenSettings(void (*fill)(framework::IniFile&)) {
@@ -36,7 +29,7 @@ std::string WrittenSettings(void (*fill)(framework::IniFile&)) {
         fill(ini);
         ini.UpdateFile();
     }
-    return FileBytes(file);
+    return ReadFile(file);
 }
 
 std::string AsText(const devicelink::rfc2217::Bytes& bytes) {
@@ -116,7 +109,7 @@ void AddPortRangeSeeds(SeedStore& store) {
 
 void AddLanguageSeeds(SeedStore& store, const fs::path& languageFile) {
     using namespace testsupport;
-    const std::string built = FileBytes(languageFile);
+    const std::string built = ReadFile(languageFile);
     store.Add("language_file_fuzz", "KelvorInstall.049", built);
     store.Add("language_file_fuzz", "frame-a", FrameA(built, 0));
     store.Add("language_file_fuzz", "frame-b", FrameB(built, std::string(24, '\x5A')));
@@ -127,7 +120,7 @@ void AddLanguageSeeds(SeedStore& store, const fs::path& languageFile) {
     small.Add("Text 3");
     const fs::path smallFile = ScratchFolder() / "small.049";
     localization::SaveLanguageFile(smallFile.string(), &small);
-    store.Add("language_file_fuzz", "small", FileBytes(smallFile));
+    store.Add("language_file_fuzz", "small", ReadFile(smallFile));
 
     const std::string items =
         RangeItemsFile({RangeItem("Titel", "ProgrammeInstallieren",
@@ -155,7 +148,7 @@ void AddObjectStreamSeeds(SeedStore& store) {
     ExtensionList = tKelvorExtensionList::Create();
     const fs::path folder = ScratchFolder();
     WriteExtensionList(folder.string());
-    store.Add("extension_list_fuzz", "built-in", FileBytes(folder / "KELVOR.EXT"));
+    store.Add("extension_list_fuzz", "built-in", ReadFile(folder / "KELVOR.EXT"));
 }
 
 void AddRfc2217Seeds(SeedStore& store) {
