@@ -17,7 +17,13 @@ namespace {
 // within the file system's limit on one name.
 constexpr std::size_t kTemporaryStemLength = 200;
 
-bool WriteAll(int fd, const std::string& bytes) {
+std::string MebibyteText(std::int64_t bytes) {
+    return std::to_string(bytes >> 20) + " MiB";
+}
+
+} // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -32,7 +38,6 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// A new, empty file beside the target that no one else uses.
 int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& temporary) {
     static unsigned counter = 0;
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
@@ -46,12 +51,6 @@ int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& te
     }
     return -1;
 }
-
-std::string MebibyteText(std::int64_t bytes) {
-    return std::to_string(bytes >> 20) + " MiB";
-}
-
-} // namespace
 
 std::string FileNameText(const std::filesystem::path& file) {
     return Win1252(EscapeControlsUtf8(file.string()));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace framework {
 
@@ -46,6 +47,15 @@ int OpenRegularFile(const std::filesystem::path& file, int flags, int& error);
 // anything is allocated. Returns 0, or an error above or the system's error
 // number (ENOENT when the file does not exist); bytes is then empty.
 int ReadFileBytes(const std::filesystem::path& file, std::string& bytes, std::int64_t maxSize);
+
+// Writes all the bytes, going on after interruptions; false with errno set
+// (EIO when the file takes nothing).
+bool WriteAll(int fd, std::string_view bytes);
+
+// A new, empty file beside the target that no one else uses, its name cut to
+// stay within the file system's limit on one name. Returns the descriptor, or
+// -1 with errno set.
+int CreateTemporary(const std::filesystem::path& file, std::filesystem::path& temporary);
 
 // Replaces the file as a whole: the bytes go to a new temporary file in the
 // same folder, are flushed to disk with the old file's permissions and renamed

@@ -27,7 +27,18 @@ void InfoMessage(const std::string& text) {
     framework::MessageDlg(text, framework::MessageKind::Information, framework::mbOK, 0);
 }
 
-// Only the first line matters; it holds at most 255 characters, so no more is read.
+// Windows finds the main file whatever the case of its name in INSTALL.MEN.
+const DirectoryEntry* FindEntry(const std::vector<DirectoryEntry>& entries,
+                                const std::string& win1252Name) {
+    const std::string wanted = SearchKey(framework::Utf8(win1252Name));
+    for (const DirectoryEntry& entry : entries)
+        if (SearchKey(entry.fileName) == wanted)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace
+
 bool ReadFirstLine(const fs::path& file, std::string& line) {
     // Not blocking: a pipe named INSTALL.MEN would stop the open for good.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -53,18 +64,6 @@ bool ReadFirstLine(const fs::path& file, std::string& line) {
     line = FirstInstallMenLine(head);
     return true;
 }
-
-// Windows finds the main file whatever the case of its name in INSTALL.MEN.
-const DirectoryEntry* FindEntry(const std::vector<DirectoryEntry>& entries,
-                                const std::string& win1252Name) {
-    const std::string wanted = SearchKey(framework::Utf8(win1252Name));
-    for (const DirectoryEntry& entry : entries)
-        if (SearchKey(entry.fileName) == wanted)
-            return &entry;
-    return nullptr;
-}
-
-} // namespace
 
 std::string ReadErrorMessage() {
     return Text(700) + " " + kLfCr + Text(701);

@@ -32,6 +32,11 @@ inline constexpr const char* kDescriptionFileName = "INSTALL.MEN";
 // a folder of that name is no file.
 bool HasDescriptionFile(const std::filesystem::path& folder);
 
+// The first line of an INSTALL.MEN file; only that matters and it holds at
+// most 255 characters, so no more is read. Never blocks on a pipe of that
+// name. False when the file cannot be opened or read, or is not a regular file.
+bool ReadFirstLine(const std::filesystem::path& file, std::string& line);
+
 // Examines a selected folder: with an INSTALL.MEN, ReadInstallMen; without
 // one, the description is cleared and nothing is said. Returns whether the
 // folder can be installed.

@@ -166,3 +166,16 @@ TEST_F(CliFiles, TheTerminalGetsTheLocalesCodeSetTheJsonStaysUtf8) {
     EXPECT_NE(unstarted.err.find("\xD6" "ffnen"), std::string::npos) << unstarted.err;
     EXPECT_EQ(unstarted.err.find("\xC3"), std::string::npos) << "no UTF-8: " << unstarted.err;
 }
+
+// The temporary file beside a result or trace keeps its name within the file
+// system's 255 bytes, so any name the file system takes can be written.
+TEST_F(CliFiles, ResultAndTraceFilesWithTheLongestNamesAreWritten) {
+    const std::string result = (dir / (std::string(250, 'r') + ".json")).string();
+    const std::string trace = (dir / (std::string(249, 't') + ".trace")).string();
+    CliProcess run(kCli, {"-p", "sim:vestrano", "-n", "--json", result, "--trace", trace, vestrano},
+                   Unpaced());
+
+    EXPECT_EQ(run.Wait(), 0) << run.err;
+    EXPECT_NE(testsupport::ReadFile(result).find("\"state\": \"done\""), std::string::npos);
+    EXPECT_FALSE(testsupport::ReadFile(trace).empty());
+}

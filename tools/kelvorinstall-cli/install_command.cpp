@@ -13,15 +13,13 @@
 #include "framework/tvobject_codepage.h"
 #include "framework/vek_msg.h"
 #include "framework/win1252.h"
+#include "install/install_description.h"
 #include "install/install_men.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cli {
 namespace {
@@ -48,18 +46,9 @@ std::string Shown(const std::string& win1252) {
 // The first line of the folder's INSTALL.MEN as the examination read it
 // (the examination has just found it a regular file); "" when it is gone.
 std::string InstallMenLineOf(const std::string& folder) {
-    const std::string file = folder + "/" + install::kDescriptionFileName;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {};
-    std::string head(install::kMaxInstallMenLine + 1, '\0');
-    struct stat info {};
-    const ssize_t got = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                      ? ::read(fd, head.data(), head.size())
-                      : -1;
-    ::close(fd);
-    head.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return install::FirstInstallMenLine(head);
+    std::string line;
+    install::ReadFirstLine(std::filesystem::path(folder) / install::kDescriptionFileName, line);
+    return line;
 }
 
 // The connection dialog's window on the terminal: each new line state as a

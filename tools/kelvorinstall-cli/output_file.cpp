@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "framework/control_chars.h"
+#include "framework/file_io.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,21 +46,6 @@ int OpenDirect(const std::string& name, bool append) {
     return fd;
 }
 
-// A new, empty file beside the target that no one else uses.
-int CreateTemporary(const std::filesystem::path& target, std::string& temporary) {
-    static unsigned counter = 0;
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = (folder / ("." + target.filename().string() + "." + std::to_string(getpid()) +
-                               "-" + std::to_string(counter++) + ".tmp"))
-                        .string();
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 } // namespace
 
 OutputFile::OutputFile(std::string shownName, int fd, std::string target, std::string temporary)
@@ -98,8 +84,8 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, std::strin
     std::filesystem::path target = exists ? std::filesystem::canonical(name, ignored) : "";
     if (target.empty())
         target = name;
-    std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
+    std::filesystem::path temporary;
+    const int fd = framework::CreateTemporary(target, temporary);
     if (fd < 0)
         return fail(errno);
     if (exists && ::fchmod(fd, info.st_mode & 07777) != 0) {
@@ -109,7 +95,7 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, std::strin
         return fail(code);
     }
     return std::unique_ptr<OutputFile>(
-        new OutputFile(Shown(name), fd, target.string(), std::move(temporary)));
+        new OutputFile(Shown(name), fd, target.string(), temporary.string()));
 }
 
 OutputFile::~OutputFile() {
@@ -129,17 +115,10 @@ bool OutputFile::Write(std::string_view bytes) {
             Fail(EBADF);
         return false;
     }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            Fail(n == 0 ? EIO : errno);
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+    if (framework::WriteAll(fd_, bytes))
+        return true;
+    Fail(errno);
+    return false;
 }
 
 bool OutputFile::Rename() {
